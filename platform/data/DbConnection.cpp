@@ -1,0 +1,162 @@
+#include "DbConnection.h"
+
+#include "RuntimeError.h"
+
+#include <QAtomicInteger>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+QAtomicInteger<quint64> g_connectionCounter;
+
+[[noreturn]] void raiseSql(const QSqlError &error, const QString &source)
+{
+    bool ok = false;
+    long code = error.nativeErrorCode().toLong(&ok);
+    if (!ok || code == 0)
+        code = ErrorNumber::ConnectionUnusable;
+    QString text = error.text().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("Unknown database error");
+    throw RuntimeError(code, text, source);
+}
+
+std::unique_ptr<QSqlQuery> prepared(const QSqlDatabase &db, const QString &sql, const QVariantList &params,
+                                    bool forwardOnly)
+{
+    auto query = std::make_unique<QSqlQuery>(db);
+    query->setForwardOnly(forwardOnly);
+    if (!query->prepare(sql))
+        raiseSql(query->lastError(), sql);
+    for (const QVariant &p : params)
+        query->addBindValue(p);
+    if (!query->exec())
+        raiseSql(query->lastError(), sql);
+    return query;
+}
+
+}
+
+DbConnection::DbConnection()
+    : m_name(QStringLiteral("alarm-db-%1").arg(++g_connectionCounter))
+{
+}
+
+DbConnection::~DbConnection()
+{
+    if (isOpen())
+        close();
+}
+
+void DbConnection::open(const QString &databasePath)
+{
+    if (isOpen())
+        throw RuntimeError(ErrorNumber::ObjectOpen, QStringLiteral("Operation is not allowed when the object is open."),
+                           QStringLiteral("Connection"));
+    const QFileInfo info(databasePath);
+    // mode=rw: a missing file is an error instead of a new empty database in its place.
+    QUrl uri = QUrl::fromLocalFile(info.absoluteFilePath());
+    uri.setQuery(QStringLiteral("mode=rw"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        if (!db.isValid())
+            throw RuntimeError(ErrorNumber::ConnectionUnusable,
+                               QStringLiteral("The SQLite driver of Qt is not installed."),
+                               QStringLiteral("Connection"));
+        db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+        if (!db.open()) {
+            const QSqlError error = db.lastError();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            QSqlError described(error.driverText(),
+                                error.databaseText() + QStringLiteral(" (") + info.absoluteFilePath()
+                                    + QStringLiteral(")"),
+                                error.type(), error.nativeErrorCode());
+            raiseSql(described, QStringLiteral("Connection"));
+        }
+    }
+    m_path = info.absoluteFilePath();
+    try {
+        run(QStringLiteral("PRAGMA journal_mode=WAL"));
+        run(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void DbConnection::close()
+{
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (m_inTransaction)
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        db.close();
+    }
+    m_inTransaction = false;
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+bool DbConnection::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+QSqlDatabase DbConnection::database() const
+{
+    requireOpen();
+    return QSqlDatabase::database(m_name, false);
+}
+
+void DbConnection::requireOpen() const
+{
+    if (!isOpen())
+        throw RuntimeError(ErrorNumber::ConnectionUnusable,
+                           QStringLiteral("The connection cannot be used to perform this operation. It is "
+                                          "either closed or invalid in this context."),
+                           QStringLiteral("Connection"));
+}
+
+void DbConnection::run(const QString &sql)
+{
+    QSqlQuery query(database());
+    if (!query.exec(sql))
+        raiseSql(query.lastError(), sql);
+}
+
+int DbConnection::execute(const QString &sql, const QVariantList &params)
+{
+    const auto query = prepared(database(), sql, params, true);
+    return query->numRowsAffected();
+}
+
+Recordset DbConnection::openRecordset(const QString &sql, const QVariantList &params, Recordset::CursorType cursor)
+{
+    return Recordset::fromQuery(prepared(database(), sql, params, true), cursor);
+}
+
+void DbConnection::beginTrans()
+{
+    run(QStringLiteral("BEGIN IMMEDIATE"));
+    m_inTransaction = true;
+}
+
+void DbConnection::commitTrans()
+{
+    run(QStringLiteral("COMMIT"));
+    m_inTransaction = false;
+}
+
+void DbConnection::rollbackTrans()
+{
+    m_inTransaction = false;
+    run(QStringLiteral("ROLLBACK"));
+}

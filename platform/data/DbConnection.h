@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Recordset.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+
+// One connection to the alarm database (SQLite), with a connection name of its own.
+//
+// open() never creates a file: a missing database is an error. Every connection runs in WAL
+// mode with a busy timeout, so the watcher and the administration program never fail on each
+// other's locks. Every failure throws RuntimeError with the driver's code and text.
+// Values always enter statements as bound parameters ("?" placeholders).
+class DbConnection
+{
+public:
+    static constexpr int BusyTimeoutMs = 10000;
+
+    DbConnection();
+    ~DbConnection();
+    DbConnection(const DbConnection &) = delete;
+    DbConnection &operator=(const DbConnection &) = delete;
+
+    void open(const QString &databasePath);
+    void close();
+    bool isOpen() const;
+    QString databasePath() const { return m_path; }
+    QString connectionName() const { return m_name; }
+
+    // Runs one statement; returns the number of rows it changed.
+    int execute(const QString &sql, const QVariantList &params = QVariantList());
+
+    Recordset openRecordset(const QString &sql, const QVariantList &params = QVariantList(),
+                            Recordset::CursorType cursor = Recordset::CursorType::ForwardOnly);
+
+    // Transactions take the write lock at their start (BEGIN IMMEDIATE), so two writers queue
+    // on the busy timeout instead of failing half way.
+    void beginTrans();
+    void commitTrans();
+    void rollbackTrans();
+    bool inTransaction() const { return m_inTransaction; }
+
+    QSqlDatabase database() const;
+
+private:
+    void requireOpen() const;
+    void run(const QString &sql);
+
+    QString m_name;
+    QString m_path;
+    bool m_inTransaction = false;
+};

@@ -1,0 +1,424 @@
+#include "DbConnection.h"
+#include "Recordset.h"
+#include "RuntimeError.h"
+#include "TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace {
+
+// Runs `body` and returns the RuntimeError number it threw, 0 when it threw nothing.
+long errorNumberOf(const std::function<void()> &body)
+{
+    try {
+        body();
+    } catch (const RuntimeError &e) {
+        return e.number();
+    }
+    return 0;
+}
+
+}
+
+class TestData : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_db;
+
+    Recordset people()
+    {
+        Recordset rs;
+        rs.appendField(QStringLiteral("Nr"), QMetaType::Double);
+        rs.appendField(QStringLiteral("Name"));
+        rs.appendField(QStringLiteral("Ort"));
+        rs.open();
+        const QList<QVariantList> rows = {
+            {1, QStringLiteral("Meier"), QStringLiteral("Köln")},
+            {2, QStringLiteral("O'Neill"), QStringLiteral("Bonn")},
+            {3, QStringLiteral("Meier"), QVariant()},
+            {4, QStringLiteral(""), QStringLiteral("Bonn")},
+        };
+        for (const QVariantList &r : rows) {
+            rs.addNew();
+            for (int i = 0; i < r.size(); ++i)
+                rs.setValue(i, r.at(i));
+            rs.update();
+        }
+        return rs;
+    }
+
+    static QList<int> numbers(Recordset &rs)
+    {
+        QList<int> out;
+        if (rs.recordCount() == 0)
+            return out;
+        for (rs.moveFirst(); !rs.isEOF(); rs.moveNext())
+            out.append(rs.value(QStringLiteral("Nr")).toInt());
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_db = TestDatabase::make(m_dir.filePath(QStringLiteral("alarm.db")));
+    }
+
+    void openMissingFileIsAnErrorAndCreatesNothing()
+    {
+        const QString missing = m_dir.filePath(QStringLiteral("missing/none.db"));
+        const QString missingHere = m_dir.filePath(QStringLiteral("none.db"));
+        for (const QString &path : {missing, missingHere}) {
+            DbConnection cn;
+            try {
+                cn.open(path);
+                QFAIL("opening a missing database succeeded");
+            } catch (const RuntimeError &e) {
+                QVERIFY(e.number() != 0);
+                QVERIFY2(e.description().contains(QStringLiteral("none.db")), qPrintable(e.description()));
+            }
+            QVERIFY(!cn.isOpen());
+            QVERIFY(!QFile::exists(path));
+        }
+    }
+
+    void openUsesWalAndBusyTimeout()
+    {
+        DbConnection cn;
+        cn.open(m_db);
+        Recordset mode = cn.openRecordset(QStringLiteral("PRAGMA journal_mode"));
+        QCOMPARE(mode.value(0).toString(), QStringLiteral("wal"));
+        Recordset timeout = cn.openRecordset(QStringLiteral("PRAGMA busy_timeout"));
+        QCOMPARE(timeout.value(0).toInt(), DbConnection::BusyTimeoutMs);
+    }
+
+    void pathWithUriCharactersOpens()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("a #b ?c %d"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = TestDatabase::make(folder + QStringLiteral("/alarm.db"));
+        DbConnection cn;
+        cn.open(path);
+        QCOMPARE(cn.openRecordset(QStringLiteral("SELECT count(*) FROM Quelle")).value(0).toInt(), 2);
+    }
+
+    void executeBindsValuesAndCountsRows()
+    {
+        DbConnection cn;
+        cn.open(m_db);
+        const QString text = QStringLiteral("Datei 'C:\\x' weg; DROP TABLE Meldung; --");
+        QCOMPARE(cn.execute(QStringLiteral("INSERT INTO Meldung (MeldungsKennzeichen, Meldung, QuelleID, "
+                                           "Ausloeser, AktionID, SMS) VALUES (?, ?, ?, ?, ?, ?)"),
+                            {900, text, 1, QStringLiteral("/tmp/x"), 1, 1}),
+                 1);
+        Recordset rs = cn.openRecordset(QStringLiteral("SELECT Meldung FROM Meldung WHERE MeldungsKennzeichen = ?"),
+                                        {900});
+        QCOMPARE(rs.value(QStringLiteral("meldung")).toString(), text);
+        QCOMPARE(cn.execute(QStringLiteral("DELETE FROM Meldung WHERE MeldungsKennzeichen = ?"), {900}), 1);
+    }
+
+    void sqlErrorsCarryDriverCodeAndText()
+    {
+        DbConnection cn;
+        cn.open(m_db);
+        try {
+            cn.execute(QStringLiteral("SELECT * FROM NoSuchTable"));
+            QFAIL("no error");
+        } catch (const RuntimeError &e) {
+            QCOMPARE(e.number(), 1L); // SQLITE_ERROR
+            QVERIFY2(e.description().contains(QStringLiteral("NoSuchTable")), qPrintable(e.description()));
+        }
+        try {
+            cn.execute(QStringLiteral("INSERT INTO Quelle (ID, Name) VALUES (1, 'twice')"));
+            QFAIL("no error");
+        } catch (const RuntimeError &e) {
+            QCOMPARE(e.number() & 0xff, 19L); // SQLITE_CONSTRAINT, any extended code
+        }
+        QCOMPARE(errorNumberOf([] {
+                     DbConnection closed;
+                     closed.execute(QStringLiteral("SELECT 1"));
+                 }),
+                 ErrorNumber::ConnectionUnusable);
+    }
+
+    void forwardOnlyNavigation()
+    {
+        DbConnection cn;
+        cn.open(m_db);
+        Recordset rs = cn.openRecordset(QStringLiteral("SELECT ID, Name FROM Aktion ORDER BY ID"));
+        QCOMPARE(rs.cursorType(), Recordset::CursorType::ForwardOnly);
+        QCOMPARE(rs.recordCount(), -1);
+        QVERIFY(!rs.isBOF());
+        QList<int> ids;
+        for (; !rs.isEOF(); rs.moveNext())
+            ids.append(rs.value(QStringLiteral("ID")).toInt());
+        QCOMPARE(ids, QList<int>({1, 2, 5, 6, 7}));
+        QCOMPARE(errorNumberOf([&] { rs.value(0); }), ErrorNumber::NoCurrentRecord);
+        QCOMPARE(errorNumberOf([&] { rs.moveNext(); }), ErrorNumber::NoCurrentRecord);
+        QCOMPARE(errorNumberOf([&] { rs.moveLast(); }), ErrorNumber::NotSupported);
+        QCOMPARE(errorNumberOf([&] { rs.setValue(0, 1); }), ErrorNumber::NotSupported);
+        rs.moveFirst(); // runs the query again
+        QCOMPARE(rs.value(0).toInt(), 1);
+        QCOMPARE(errorNumberOf([&] { rs.value(QStringLiteral("Nope")); }), ErrorNumber::ItemNotFound);
+
+        Recordset empty = cn.openRecordset(QStringLiteral("SELECT * FROM Aktion WHERE ID = ?"), {42});
+        QVERIFY(empty.isEOF());
+        QVERIFY(empty.isBOF());
+        rs.close();
+        QCOMPARE(errorNumberOf([&] { rs.isEOF(); }), ErrorNumber::ObjectClosed);
+    }
+
+    void staticNavigation()
+    {
+        DbConnection cn;
+        cn.open(m_db);
+        Recordset rs = cn.openRecordset(QStringLiteral("SELECT ID FROM Aktion ORDER BY ID"), {},
+                                        Recordset::CursorType::Static);
+        QCOMPARE(rs.recordCount(), 5);
+        rs.moveLast();
+        QCOMPARE(rs.value(0).toInt(), 7);
+        rs.movePrevious();
+        QCOMPARE(rs.value(0).toInt(), 6);
+        rs.moveFirst();
+        rs.movePrevious();
+        QVERIFY(rs.isBOF());
+        QVERIFY(!rs.isEOF());
+        QCOMPARE(errorNumberOf([&] { rs.value(0); }), ErrorNumber::NoCurrentRecord);
+        QCOMPARE(errorNumberOf([&] { rs.movePrevious(); }), ErrorNumber::NoCurrentRecord);
+        rs.moveNext();
+        QCOMPARE(rs.value(0).toInt(), 1);
+        QCOMPARE(errorNumberOf([&] { rs.addNew(); }), ErrorNumber::NotSupported);
+    }
+
+    void nullValues()
+    {
+        DbConnection cn;
+        cn.open(m_db);
+        Recordset rs = cn.openRecordset(QStringLiteral("SELECT NULL AS a, '' AS b, 0 AS c"));
+        QVERIFY(rs.isNull(QStringLiteral("a")));
+        QVERIFY(!rs.isNull(QStringLiteral("b")));
+        QVERIFY(!rs.isNull(QStringLiteral("c")));
+
+        Recordset mem = people();
+        mem.moveLast();
+        mem.movePrevious();
+        QVERIFY(mem.isNull(QStringLiteral("Ort")));
+        mem.setValue(QStringLiteral("Ort"), QStringLiteral("Bonn"));
+        QCOMPARE(mem.value(QStringLiteral("Ort")).toString(), QStringLiteral("Bonn"));
+        mem.setValue(QStringLiteral("Ort"), QVariant());
+        QVERIFY(mem.isNull(QStringLiteral("Ort")));
+    }
+
+    void inMemoryFieldsAndEditing()
+    {
+        Recordset rs;
+        QCOMPARE(rs.state(), Recordset::State::Closed);
+        QCOMPARE(errorNumberOf([&] { rs.isEOF(); }), ErrorNumber::ObjectClosed);
+        rs.appendField(QStringLiteral("Nr"), QMetaType::Double);
+        QCOMPARE(errorNumberOf([&] { rs.appendField(QStringLiteral("nr")); }), ErrorNumber::InvalidArgument);
+        rs.appendField(QStringLiteral("Text"));
+        rs.open();
+        QCOMPARE(errorNumberOf([&] { rs.appendField(QStringLiteral("Late")); }), ErrorNumber::ObjectOpen);
+        QVERIFY(rs.isEOF() && rs.isBOF());
+        QCOMPARE(rs.recordCount(), 0);
+
+        rs.addNew();
+        rs.setValue(QStringLiteral("Nr"), QStringLiteral("12"));
+        QCOMPARE(rs.value(QStringLiteral("Nr")).metaType().id(), int(QMetaType::Double));
+        QCOMPARE(errorNumberOf([&] { rs.setValue(QStringLiteral("Nr"), QStringLiteral("zwölf")); }),
+                 ErrorNumber::TypeMismatch);
+        rs.setValue(QStringLiteral("Text"), 7);
+        QCOMPARE(rs.value(QStringLiteral("Text")), QVariant(QStringLiteral("7")));
+        rs.update();
+        QCOMPARE(rs.recordCount(), 1);
+
+        rs.addNew(); // left pending: the next move saves it
+        rs.setValue(0, 13);
+        rs.moveFirst();
+        QCOMPARE(rs.recordCount(), 2);
+
+        rs.addNew();
+        rs.setValue(0, 99);
+        rs.cancelUpdate();
+        QCOMPARE(rs.recordCount(), 2);
+
+        // Delete: the record is gone, the position needs a move, MoveNext lands on the follower.
+        rs.moveFirst();
+        rs.deleteRecord();
+        QCOMPARE(errorNumberOf([&] { rs.value(0); }), ErrorNumber::NoCurrentRecord);
+        rs.moveNext();
+        QCOMPARE(rs.value(0).toDouble(), 13.0);
+        QCOMPARE(rs.recordCount(), 1);
+        rs.deleteRecord();
+        rs.moveNext();
+        QVERIFY(rs.isEOF());
+        QCOMPARE(rs.recordCount(), 0);
+        QCOMPARE(errorNumberOf([&] { rs.deleteRecord(); }), ErrorNumber::NoCurrentRecord);
+
+        rs.close();
+        rs.open(); // reopening an in-memory record set starts empty with the same fields
+        QCOMPARE(rs.fieldCount(), 2);
+        QCOMPARE(rs.recordCount(), 0);
+    }
+
+    void filter_data()
+    {
+        QTest::addColumn<QString>("find");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::addColumn<long>("error");
+
+        const QList<int> none;
+        QTest::newRow("one term") << QStringLiteral("[Name] = 'Meier'") << QList<int>{1, 3} << 0L;
+        QTest::newRow("two terms") << QStringLiteral("[Name] = 'Meier' AND [Ort] = 'Köln'") << QList<int>{1} << 0L;
+        QTest::newRow("lower-case and, spaces") << QStringLiteral("  [Name]='Meier'   and   [Nr] = '3' ")
+                                                << QList<int>{3} << 0L;
+        QTest::newRow("doubled quote") << QStringLiteral("[Name] = 'O''Neill'") << QList<int>{2} << 0L;
+        QTest::newRow("number field as text") << QStringLiteral("[Nr] = '2'") << QList<int>{2} << 0L;
+        QTest::newRow("exact text only") << QStringLiteral("[Name] = 'meier'") << none << 0L;
+        QTest::newRow("empty value") << QStringLiteral("[Name] = ''") << QList<int>{4} << 0L;
+        QTest::newRow("null matches nothing") << QStringLiteral("[Ort] = ''") << none << 0L;
+        QTest::newRow("field name any case") << QStringLiteral("[ort] = 'Bonn'") << QList<int>{2, 4} << 0L;
+        QTest::newRow("empty find string") << QString() << none << 0L;
+        QTest::newRow("blank find string") << QStringLiteral("   ") << none << 0L;
+        QTest::newRow("unknown field") << QStringLiteral("[Strasse] = 'x'") << none << ErrorNumber::ItemNotFound;
+        QTest::newRow("unterminated quote") << QStringLiteral("[Name] = 'Meier") << none << ErrorNumber::InvalidArgument;
+        QTest::newRow("single quote inside") << QStringLiteral("[Name] = 'O'Neill'") << none << ErrorNumber::InvalidArgument;
+        QTest::newRow("no brackets") << QStringLiteral("Name = 'Meier'") << none << ErrorNumber::InvalidArgument;
+        QTest::newRow("other operator") << QStringLiteral("[Name] <> 'Meier'") << none << ErrorNumber::InvalidArgument;
+        QTest::newRow("OR") << QStringLiteral("[Name] = 'Meier' OR [Nr] = '2'") << none << ErrorNumber::InvalidArgument;
+        QTest::newRow("dangling AND") << QStringLiteral("[Name] = 'Meier' AND") << none << ErrorNumber::InvalidArgument;
+        QTest::newRow("glued AND") << QStringLiteral("[Name] = 'Meier'AND [Nr] = '1'") << none << ErrorNumber::InvalidArgument;
+        QTest::newRow("unquoted value") << QStringLiteral("[Nr] = 2") << none << ErrorNumber::InvalidArgument;
+        QTest::newRow("empty brackets") << QStringLiteral("[] = 'x'") << none << ErrorNumber::InvalidArgument;
+    }
+
+    void filter()
+    {
+        QFETCH(QString, find);
+        QFETCH(QList<int>, expected);
+        QFETCH(long, error);
+
+        Recordset rs = people();
+        const long got = errorNumberOf([&] { rs.setFilter(find); });
+        QCOMPARE(got, error);
+        if (error != 0) {
+            QCOMPARE(numbers(rs), QList<int>({1, 2, 3, 4})); // a failed filter changes nothing
+            return;
+        }
+        QCOMPARE(numbers(rs), expected);
+        QCOMPARE(rs.recordCount(), expected.size());
+        QCOMPARE(rs.filter(), find);
+        rs.clearFilter();
+        QCOMPARE(numbers(rs), QList<int>({1, 2, 3, 4}));
+    }
+
+    void filterFollowsEdits()
+    {
+        Recordset rs = people();
+        rs.setFilter(QStringLiteral("[Ort] = 'Bonn'"));
+        QCOMPARE(numbers(rs), QList<int>({2, 4}));
+        rs.addNew();
+        rs.setValue(QStringLiteral("Nr"), 5);
+        rs.setValue(QStringLiteral("Ort"), QStringLiteral("Bonn"));
+        rs.update();
+        QCOMPARE(numbers(rs), QList<int>({2, 4, 5}));
+        rs.moveFirst();
+        rs.deleteRecord();
+        rs.clearFilter();
+        QCOMPARE(numbers(rs), QList<int>({1, 3, 4, 5}));
+    }
+
+    void copiesShareOneRecordset()
+    {
+        Recordset a = people();
+        Recordset b = a;
+        b.moveLast();
+        QCOMPARE(a.value(QStringLiteral("Nr")).toInt(), 4);
+    }
+
+    void rollbackLeavesNothing()
+    {
+        DbConnection cn;
+        cn.open(m_db);
+        cn.beginTrans();
+        QVERIFY(cn.inTransaction());
+        cn.execute(QStringLiteral("INSERT INTO Personal (lfdNr, Name) VALUES (?, ?)"),
+                   {QStringLiteral("77"), QStringLiteral("Temp")});
+        cn.rollbackTrans();
+        QVERIFY(!cn.inTransaction());
+        QCOMPARE(cn.openRecordset(QStringLiteral("SELECT count(*) FROM Personal WHERE lfdNr = '77'")).value(0).toInt(), 0);
+
+        // A connection closed inside a transaction leaves nothing behind either.
+        {
+            DbConnection other;
+            other.open(m_db);
+            other.beginTrans();
+            other.execute(QStringLiteral("INSERT INTO Personal (lfdNr) VALUES ('78')"));
+        }
+        QCOMPARE(cn.openRecordset(QStringLiteral("SELECT count(*) FROM Personal WHERE lfdNr = '78'")).value(0).toInt(), 0);
+    }
+
+    void twoConnectionsWriteAtOnce()
+    {
+        // Two writers on one file, as the watcher and the administration program are, with a
+        // reader streaming the table meanwhile. None of them may fail on a lock.
+        std::atomic<int> failures{0};
+        QString firstError;
+        const int perWriter = 300;
+        auto writer = [&](int base) {
+            try {
+                DbConnection cn;
+                cn.open(m_db);
+                for (int i = 0; i < perWriter; ++i) {
+                    if (i % 3 == 0) {
+                        cn.beginTrans();
+                        cn.execute(QStringLiteral("INSERT INTO Meldungsevent (Meldungstext) VALUES (?)"),
+                                   {QStringLiteral("w%1-%2").arg(base).arg(i)});
+                        cn.execute(QStringLiteral("UPDATE Meldungsevent SET StatusSMS = 1 WHERE Meldungstext = ?"),
+                                   {QStringLiteral("w%1-%2").arg(base).arg(i)});
+                        cn.commitTrans();
+                    } else {
+                        cn.execute(QStringLiteral("INSERT INTO Meldungsevent (Meldungstext) VALUES (?)"),
+                                   {QStringLiteral("w%1-%2").arg(base).arg(i)});
+                    }
+                }
+            } catch (const RuntimeError &e) {
+                if (failures++ == 0)
+                    firstError = e.description();
+            }
+        };
+        std::thread t1(writer, 1);
+        std::thread t2(writer, 2);
+        {
+            DbConnection reader;
+            reader.open(m_db);
+            for (int round = 0; round < 20; ++round) {
+                Recordset rs = reader.openRecordset(QStringLiteral("SELECT * FROM Meldungsevent ORDER BY ID DESC"));
+                while (!rs.isEOF())
+                    rs.moveNext();
+            }
+        }
+        t1.join();
+        t2.join();
+        QVERIFY2(failures == 0, qPrintable(firstError));
+        DbConnection cn;
+        cn.open(m_db);
+        QCOMPARE(cn.openRecordset(QStringLiteral("SELECT count(*) FROM Meldungsevent WHERE Meldungstext LIKE 'w_-%'"))
+                     .value(0)
+                     .toInt(),
+                 2 * perWriter);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestData)
+#include "tst_data.moc"
