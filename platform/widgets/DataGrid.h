@@ -1,0 +1,39 @@
+#pragma once
+
+#include "DataGridModel.h"
+
+#include <QTableView>
+
+// A grid in unbound mode: columns with captions, lines added as one text split at the field
+// separator, a redraw switch for bulk filling. Editing features come with the editors.
+class DataGrid : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit DataGrid(QWidget *parent = nullptr);
+
+    void setCaption(const QString &caption) { m_caption = caption; }
+    QString caption() const { return m_caption; }
+    void setColumns(const QStringList &captions) { m_model->setColumns(captions); }
+    int columnCount() const { return m_model->columnCount(); }
+    QString columnCaption(int column) const;
+
+    void setFieldSeparator(const QString &separator) { m_model->setFieldSeparator(separator); }
+    QString fieldSeparator() const { return m_model->fieldSeparator(); }
+
+    void setRedraw(bool on);
+    bool redraw() const { return m_model->redraw(); }
+    void removeAll() { m_model->removeAll(); }
+    void addItem(const QString &line) { m_model->addItem(line); }
+    void refresh() { viewport()->update(); }
+
+    // Rows held, also while redrawing is off.
+    int rows() const;
+    QString cellText(int row, int column) const { return m_model->cellText(row, column); }
+    DataGridModel *gridModel() const { return m_model; }
+
+private:
+    DataGridModel *m_model;
+    QString m_caption;
+};

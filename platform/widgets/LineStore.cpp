@@ -1,0 +1,51 @@
+#include "LineStore.h"
+
+void LineStore::clear()
+{
+    std::vector<char>().swap(m_pool);
+    std::vector<std::uint64_t>().swap(m_offsets);
+}
+
+void LineStore::reserve(std::size_t lines, std::size_t bytes)
+{
+    m_offsets.reserve(lines);
+    m_pool.reserve(bytes);
+}
+
+void LineStore::append(const QString &line, const QString &separator, int fieldCount)
+{
+    m_offsets.push_back(m_pool.size());
+    qsizetype from = 0;
+    for (int f = 0; f < fieldCount; ++f) {
+        if (f > 0)
+            m_pool.push_back(Unit);
+        if (from > line.size())
+            continue;
+        qsizetype to = (f + 1 < fieldCount && !separator.isEmpty()) ? line.indexOf(separator, from) : -1;
+        if (to < 0)
+            to = line.size();
+        const QByteArray utf8 = QStringView(line).mid(from, to - from).toUtf8();
+        for (const char c : utf8)
+            m_pool.push_back(c == Unit ? ' ' : c);
+        from = to == line.size() ? line.size() + 1 : to + separator.size();
+    }
+}
+
+QString LineStore::field(std::size_t line, int field) const
+{
+    if (line >= m_offsets.size())
+        return QString();
+    const std::size_t end = line + 1 < m_offsets.size() ? m_offsets[line + 1] : m_pool.size();
+    std::size_t start = m_offsets[line];
+    for (int f = 0; f < field; ++f) {
+        while (start < end && m_pool[start] != Unit)
+            ++start;
+        if (start == end)
+            return QString();
+        ++start;
+    }
+    std::size_t stop = start;
+    while (stop < end && m_pool[stop] != Unit)
+        ++stop;
+    return QString::fromUtf8(m_pool.data() + start, static_cast<qsizetype>(stop - start));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+// Lines of a grid kept as UTF-8 in one pool, fields split only when a line is shown. An event log
+// of a million rows then costs little more than its text.
+class LineStore
+{
+public:
+    void clear();
+    void reserve(std::size_t lines, std::size_t bytes);
+    // Stores the fields of `line` split at `separator`, at most `fieldCount` of them (surplus text
+    // stays in the last field); missing fields are empty.
+    void append(const QString &line, const QString &separator, int fieldCount);
+    std::size_t size() const { return m_offsets.size(); }
+    QString field(std::size_t line, int field) const;
+    std::size_t bytes() const { return m_pool.capacity() + m_offsets.capacity() * sizeof(std::uint64_t); }
+
+private:
+    // Fields inside a line are separated by the unit separator, which a grid line never holds.
+    static constexpr char Unit = '\x1f';
+    std::vector<char> m_pool;
+    std::vector<std::uint64_t> m_offsets; // start of each line in m_pool
+};
