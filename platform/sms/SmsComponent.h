@@ -1,0 +1,84 @@
+#pragma once
+
+#include "SmsSettings.h"
+#include "SmsState.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+// Outcome codes of messageSent().
+namespace SmsStatus {
+constexpr int Sent = 1;               // the network confirmed delivery
+constexpr int FailedAttempt = 2;      // the daemon or the network gave up on this message
+constexpr int SentWithoutReport = 3;  // the daemon sent it; no status report was asked for
+}
+
+// The SMS component: queues messages with the services of SMS.ini and reports the outcome of
+// each once, as messageSent(). Settings and counter live in the folder given to start().
+//
+// Service type "smstools": one spool file per message, written under a hidden temporary name
+// and renamed into the service's Outgoing folder. The component then polls the Sent and Failed
+// folders and the status reports. Outcomes found while the program was not running are
+// reported after the next start().
+class SmsComponent : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SmsComponent(QObject *parent = nullptr);
+    ~SmsComponent() override;
+
+    // Reads SMS.ini and the counter; false (see lastError()) when the counter is unreadable.
+    // The first poll runs from the event loop right after.
+    bool start(const QString &settingsFolder);
+    void stop();
+    bool isStarted() const { return m_started; }
+    QString lastError() const { return m_lastError; }
+
+    // The services offered for staff, in list order (0-based).
+    int serviceCount() const { return m_settings.serviceCount(); }
+    QString serviceName(int index) const { return m_settings.serviceName(index); }
+
+    // Queues one message; returns its index (> 0), or 0 when refused: not started, unknown
+    // service or type, a number without digits, an Outgoing folder that is missing or not
+    // writable, or a failed write. `reserved` and `flags` are accepted and ignored; `queuedAt`
+    // defaults to now.
+    int messageCreate(const QString &service, const QString &text, const QString &number,
+                      const QString &reserved = QString(), const QDateTime &queuedAt = QDateTime(),
+                      qint16 flags = 0);
+
+    // Looks for outcomes now; also run by the timer while started.
+    void poll();
+    void setPollInterval(int milliseconds);
+    int pollInterval() const { return m_timer.interval(); }
+
+signals:
+    // index: as returned by messageCreate(); status: SmsStatus; error: the network's status
+    // number of a report, else 0; attempts: 1; duration: seconds from queuing to the outcome;
+    // transmission: when the outcome was recorded by the daemon.
+    void messageSent(int index, int status, int error, int attempts, int duration, const QDateTime &transmission);
+
+private:
+    struct Outcome
+    {
+        int index;
+        int status;
+        int error;
+        int duration;
+        QDateTime transmission;
+    };
+
+    bool writeSpoolFile(const QString &folder, const QString &fileName, const QByteArray &content);
+    void collectFolderOutcomes(QList<Outcome> &outcomes, bool &changed);
+    void collectReportOutcomes(QList<Outcome> &outcomes, bool &changed);
+
+    QString m_folder;
+    SmsSettings m_settings;
+    SmsState m_state;
+    QTimer m_timer;
+    QString m_lastError;
+    bool m_started = false;
+    bool m_polling = false;
+};

@@ -1,0 +1,91 @@
+#include "SmsState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QSaveFile>
+
+#include <limits>
+
+bool SmsState::load(const QString &folder, QString *error)
+{
+    m_path = QDir(folder).filePath(fileName());
+    m_pending.clear();
+    m_usedReports.clear();
+    m_lastIndex = 0;
+
+    QFile file(m_path);
+    if (!file.exists()) {
+        m_instance = QString::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, u'0');
+        return true;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("Cannot read ") + m_path;
+        return false;
+    }
+    QJsonParseError parseError{};
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonObject root = doc.object();
+    m_instance = root.value(QStringLiteral("instance")).toString();
+    const double last = root.value(QStringLiteral("lastIndex")).toDouble(-1);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject() || m_instance.isEmpty() || last < 0
+        || last > std::numeric_limits<int>::max()) {
+        *error = QStringLiteral("Damaged message counter in ") + m_path;
+        return false;
+    }
+    m_lastIndex = int(last);
+    const QJsonArray pending = root.value(QStringLiteral("pending")).toArray();
+    for (const QJsonValue &v : pending) {
+        const QJsonObject o = v.toObject();
+        Pending p;
+        p.index = o.value(QStringLiteral("index")).toInt();
+        p.service = o.value(QStringLiteral("service")).toString();
+        p.fileName = o.value(QStringLiteral("file")).toString();
+        p.number = o.value(QStringLiteral("number")).toString();
+        p.created = QDateTime::fromString(o.value(QStringLiteral("created")).toString(), Qt::ISODate);
+        p.messageId = o.value(QStringLiteral("messageId")).toInt(-1);
+        if (p.index > 0 && !p.fileName.isEmpty())
+            m_pending.append(p);
+    }
+    const QJsonArray used = root.value(QStringLiteral("usedReports")).toArray();
+    for (const QJsonValue &v : used)
+        m_usedReports << v.toString();
+    return true;
+}
+
+bool SmsState::save() const
+{
+    QJsonArray pending;
+    for (const Pending &p : m_pending) {
+        QJsonObject o;
+        o.insert(QStringLiteral("index"), p.index);
+        o.insert(QStringLiteral("service"), p.service);
+        o.insert(QStringLiteral("file"), p.fileName);
+        o.insert(QStringLiteral("number"), p.number);
+        o.insert(QStringLiteral("created"), p.created.toUTC().toString(Qt::ISODateWithMs));
+        if (p.messageId >= 0)
+            o.insert(QStringLiteral("messageId"), p.messageId);
+        pending.append(o);
+    }
+    QJsonObject root;
+    root.insert(QStringLiteral("instance"), m_instance);
+    root.insert(QStringLiteral("lastIndex"), m_lastIndex);
+    root.insert(QStringLiteral("pending"), pending);
+    root.insert(QStringLiteral("usedReports"), QJsonArray::fromStringList(m_usedReports));
+
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QJsonDocument(root).toJson());
+    return file.commit();
+}
+
+int SmsState::takeNextIndex()
+{
+    // 0 means "refused" to the caller, so the counter wraps to 1.
+    m_lastIndex = m_lastIndex == std::numeric_limits<int>::max() ? 1 : m_lastIndex + 1;
+    return m_lastIndex;
+}

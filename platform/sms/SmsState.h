@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What the SMS component must remember across a restart, kept in SMS.state next to SMS.ini:
+// the last message index handed out (never reused), the messages still waiting for their
+// outcome, and the status report files already taken into account.
+class SmsState
+{
+public:
+    struct Pending
+    {
+        int index = 0;
+        QString service;
+        QString fileName;      // name of the spool file in Outgoing, Sent or Failed
+        QString number;        // as written to the daemon
+        QDateTime created;     // UTC
+        int messageId = -1;    // the network's reference, known once the daemon has sent it
+    };
+
+    static QString fileName() { return QStringLiteral("SMS.state"); }
+
+    // A missing file gives a fresh state with a new instance id; an unreadable or damaged one
+    // fails, so that no index can be handed out twice.
+    bool load(const QString &folder, QString *error);
+    bool save() const;
+
+    // Identifies this installation's files in a spool shared with others.
+    QString instance() const { return m_instance; }
+    int lastIndex() const { return m_lastIndex; }
+    // Advances the counter; the caller saves before using the index.
+    int takeNextIndex();
+
+    QList<Pending> &pending() { return m_pending; }
+    const QList<Pending> &pending() const { return m_pending; }
+    QStringList &usedReports() { return m_usedReports; }
+
+private:
+    QString m_path;
+    QString m_instance;
+    int m_lastIndex = 0;
+    QList<Pending> m_pending;
+    QStringList m_usedReports;
+};

@@ -1,0 +1,456 @@
+#include "SmsComponent.h"
+#include "SmsSettings.h"
+#include "SmsSetupDialog.h"
+#include "SmstoolsFormat.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray statusReport(const QByteArray &from, int messageId, const QByteArray &status)
+{
+    return "From: " + from + "\nFrom_SMSC: 491722270333\nSent: 26-12-14 09:05:03\nReceived: 26-12-14 09:05:09\n"
+           "Subject: GSM1\nModem: GSM1\nReport: yes\n\nSMS STATUS REPORT\nMessage_id: "
+        + QByteArray::number(messageId) + "\nDischarge_timestamp: 26-12-14 09:05:08\nStatus: " + status + "\n";
+}
+
+}
+
+// A spool like the daemon's in a temporary folder; the test plays the daemon's part.
+class TestSms : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_settings;
+    std::unique_ptr<SmsComponent> m_sms;
+
+    QString spool(const QString &name) const { return m_dir->filePath(QStringLiteral("spool/") + name); }
+
+    void writeIni(const QString &extra = QString())
+    {
+        const QString ini = QStringLiteral("[Services]\n1=D1\n2=Quiet\n3=Broken\n\n"
+                                           "[D1]\nType=smstools\nOutgoing=%1\nSent=%2\nFailed=%3\nReports=%4\n"
+                                           "Report=yes\nCountryCode=49\n\n"
+                                           "[Quiet]\nType=smstools\nOutgoing=%1\nSent=%2\nFailed=%3\nReport=no\n\n"
+                                           "[Broken]\nType=smstools\nOutgoing=%5\n")
+                                .arg(spool(QStringLiteral("outgoing")), spool(QStringLiteral("sent")),
+                                     spool(QStringLiteral("failed")), spool(QStringLiteral("report")),
+                                     spool(QStringLiteral("missing")))
+            + extra;
+        writeFile(SmsSettings::pathIn(m_settings), ini.toUtf8());
+    }
+
+    SmsComponent &startComponent()
+    {
+        m_sms = std::make_unique<SmsComponent>();
+        [&] { QVERIFY2(m_sms->start(m_settings), qPrintable(m_sms->lastError())); }();
+        return *m_sms;
+    }
+
+    QStringList outgoingFiles() const
+    {
+        return QDir(spool(QStringLiteral("outgoing"))).entryList(QDir::Files | QDir::Hidden);
+    }
+
+    QString onlyOutgoingFile() const
+    {
+        const QStringList files = outgoingFiles();
+        return files.size() == 1 ? files.first() : QString();
+    }
+
+    // What the daemon does with a message it is done with: move it on, headers added.
+    void daemonMoves(const QString &fileName, const QString &toFolder, const QByteArray &addedHeaders)
+    {
+        const QString from = QDir(spool(QStringLiteral("outgoing"))).filePath(fileName);
+        const QByteArray content = readFile(from);
+        QVERIFY(!content.isEmpty());
+        writeFile(QDir(spool(toFolder)).filePath(fileName), addedHeaders + content);
+        QVERIFY(QFile::remove(from));
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_settings = m_dir->filePath(QStringLiteral("settings"));
+        QDir root(m_dir->path());
+        for (const char *name : {"settings", "spool/outgoing", "spool/sent", "spool/failed", "spool/report"})
+            QVERIFY(root.mkpath(QString::fromLatin1(name)));
+        writeIni();
+    }
+
+    void cleanup()
+    {
+        m_sms.reset();
+        m_dir.reset();
+    }
+
+    void numbersBecomeInternational_data()
+    {
+        QTest::addColumn<QString>("fon");
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plus") << QStringLiteral("+49 171 1234567") << QString() << QStringLiteral("491711234567");
+        QTest::newRow("double zero") << QStringLiteral("0049 (171) 123-4567") << QString() << QStringLiteral("491711234567");
+        QTest::newRow("national with country") << QStringLiteral("0171/1234567") << QStringLiteral("49") << QStringLiteral("491711234567");
+        QTest::newRow("national without country") << QStringLiteral("0171 1234567") << QString() << QStringLiteral("01711234567");
+        QTest::newRow("plain international") << QStringLiteral("491711234567") << QStringLiteral("49") << QStringLiteral("491711234567");
+        QTest::newRow("no digits") << QStringLiteral("keine") << QStringLiteral("49") << QString();
+        QTest::newRow("empty") << QString() << QString() << QString();
+    }
+
+    void numbersBecomeInternational()
+    {
+        QFETCH(QString, fon);
+        QFETCH(QString, country);
+        QFETCH(QString, expected);
+        QCOMPARE(SmstoolsFormat::internationalNumber(fon, country), expected);
+    }
+
+    void spoolFileIsWrittenByteForByte_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("fon");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("with reports") << QStringLiteral("D1") << QStringLiteral("+49 171 1234567")
+                                      << QStringLiteral("Störung Halle 3")
+                                      << QByteArray("To: 491711234567\nReport: yes\n\nSt\xf6rung Halle 3");
+        QTest::newRow("national number, service name in other case")
+            << QStringLiteral("d1") << QStringLiteral("0171 1234567") << QStringLiteral("Line 1\r\nLine 2 \u20ac")
+            << QByteArray("To: 491711234567\nReport: yes\n\nLine 1\nLine 2 \xa4");
+        QTest::newRow("without reports") << QStringLiteral("Quiet") << QStringLiteral("0049 171 1234567")
+                                         << QStringLiteral("Pumpe \u4e00") << QByteArray("To: 491711234567\nReport: no\n\nPumpe ?");
+    }
+
+    void spoolFileIsWrittenByteForByte()
+    {
+        QFETCH(QString, service);
+        QFETCH(QString, fon);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, expected);
+        SmsComponent &sms = startComponent();
+        const int index = sms.messageCreate(service, text, fon, QString(), QDateTime::currentDateTime(), 0);
+        QVERIFY2(index > 0, qPrintable(sms.lastError()));
+        const QString name = onlyOutgoingFile();
+        QVERIFY2(!name.isEmpty(), qPrintable(outgoingFiles().join(u',')));
+        QVERIFY(!name.startsWith(u'.'));
+        QVERIFY(name.endsWith(u'-' + QString::number(index)));
+        QCOMPARE(readFile(QDir(spool(QStringLiteral("outgoing"))).filePath(name)), expected);
+    }
+
+    void everyMessageGetsItsOwnIndexAndFile()
+    {
+        SmsComponent &sms = startComponent();
+        const int first = sms.messageCreate(QStringLiteral("D1"), QStringLiteral("a"), QStringLiteral("+491"));
+        const int second = sms.messageCreate(QStringLiteral("D1"), QStringLiteral("b"), QStringLiteral("+491"));
+        QVERIFY(first > 0);
+        QCOMPARE(second, first + 1);
+        const QStringList files = outgoingFiles();
+        QCOMPARE(files.size(), 2);
+        for (const QString &f : files)
+            QVERIFY2(!f.startsWith(u'.'), qPrintable(f)); // no temporary left behind
+    }
+
+    void refusedMessagesGetZero_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("fon");
+        QTest::newRow("unknown service") << QStringLiteral("Nirgends") << QStringLiteral("+491711234567");
+        QTest::newRow("number without digits") << QStringLiteral("D1") << QStringLiteral("unbekannt");
+        QTest::newRow("outgoing missing") << QStringLiteral("Broken") << QStringLiteral("+491711234567");
+        QTest::newRow("outgoing is a file") << QStringLiteral("FileNotFolder") << QStringLiteral("+491711234567");
+        QTest::newRow("outgoing not writable") << QStringLiteral("D1") << QStringLiteral("+491711234567");
+    }
+
+    void refusedMessagesGetZero()
+    {
+        QFETCH(QString, service);
+        QFETCH(QString, fon);
+        if (QByteArray(QTest::currentDataTag()) == "outgoing not writable") {
+            QFile::setPermissions(spool(QStringLiteral("outgoing")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            if (QFileInfo(spool(QStringLiteral("outgoing"))).isWritable())
+                QSKIP("running with rights that ignore folder permissions");
+        }
+        writeFile(spool(QStringLiteral("plainfile")), "x");
+        writeIni(QStringLiteral("\n[FileNotFolder]\nType=smstools\nOutgoing=") + spool(QStringLiteral("plainfile")) + u'\n');
+        SmsComponent &sms = startComponent();
+        QCOMPARE(sms.messageCreate(service, QStringLiteral("Text"), fon), 0);
+        QVERIFY(!sms.lastError().isEmpty());
+        QFile::setPermissions(spool(QStringLiteral("outgoing")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(outgoingFiles().isEmpty());
+        // A refused message costs no index that a later one could collide with.
+        const int next = sms.messageCreate(QStringLiteral("D1"), QStringLiteral("Text"), QStringLiteral("+491"));
+        QVERIFY(next > 0);
+    }
+
+    void takenNameIsNeverOverwritten()
+    {
+        SmsComponent &sms = startComponent();
+        const int first = sms.messageCreate(QStringLiteral("D1"), QStringLiteral("a"), QStringLiteral("+491"));
+        QString next = onlyOutgoingFile();
+        next.replace(QRegularExpression(QStringLiteral("-\\d+$")), u'-' + QString::number(first + 1));
+        const QString taken = QDir(spool(QStringLiteral("outgoing"))).filePath(next);
+        writeFile(taken, "someone else's");
+        QCOMPARE(sms.messageCreate(QStringLiteral("D1"), QStringLiteral("b"), QStringLiteral("+491")), 0);
+        QCOMPARE(readFile(taken), QByteArray("someone else's"));
+        QCOMPARE(outgoingFiles().size(), 2); // no temporary left behind
+        QCOMPARE(sms.messageCreate(QStringLiteral("D1"), QStringLiteral("c"), QStringLiteral("+491")), first + 2);
+    }
+
+    void notStartedRefuses()
+    {
+        SmsComponent sms;
+        QCOMPARE(sms.messageCreate(QStringLiteral("D1"), QStringLiteral("Text"), QStringLiteral("+491")), 0);
+    }
+
+    // How the daemon's answers become outcome codes; each is reported exactly once.
+    void reportsBecomeCodes_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QByteArray>("addedHeaders");
+        QTest::addColumn<QByteArrayList>("reportStatuses");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("failed file") << QStringLiteral("D1") << QStringLiteral("failed")
+                                     << QByteArray("Failed: 26-12-14 09:05:03\nError: Modem not registered\n")
+                                     << QByteArrayList{} << 2;
+        QTest::newRow("sent, service without reports") << QStringLiteral("Quiet") << QStringLiteral("sent")
+                                                       << QByteArray("Sent: 26-12-14 09:05:03\n") << QByteArrayList{} << 3;
+        QTest::newRow("sent, no reference to wait for") << QStringLiteral("D1") << QStringLiteral("sent")
+                                                        << QByteArray("Sent: 26-12-14 09:05:03\n") << QByteArrayList{} << 3;
+        QTest::newRow("delivered") << QStringLiteral("D1") << QStringLiteral("sent")
+                                   << QByteArray("Sent: 26-12-14 09:05:03\nMessage_id: 117\n")
+                                   << QByteArrayList{"0,Ok,short message received by the SME"} << 1;
+        QTest::newRow("still trying, then delivered")
+            << QStringLiteral("D1") << QStringLiteral("sent") << QByteArray("Message_id: 117\n")
+            << QByteArrayList{"48,Still trying,no response from SME", "0,Ok,short message received by the SME"} << 1;
+        QTest::newRow("permanent error") << QStringLiteral("D1") << QStringLiteral("sent") << QByteArray("Message_id: 117\n")
+                                         << QByteArrayList{"70,Failed,unknown subscriber"} << 2;
+    }
+
+    void reportsBecomeCodes()
+    {
+        QFETCH(QString, service);
+        QFETCH(QString, folder);
+        QFETCH(QByteArray, addedHeaders);
+        QFETCH(QByteArrayList, reportStatuses);
+        QFETCH(int, expected);
+        SmsComponent &sms = startComponent();
+        QSignalSpy sent(&sms, &SmsComponent::messageSent);
+        const int index = sms.messageCreate(service, QStringLiteral("Alarm"), QStringLiteral("+491711234567"));
+        QVERIFY(index > 0);
+        sms.poll();
+        QCOMPARE(sent.count(), 0); // still in Outgoing
+
+        daemonMoves(onlyOutgoingFile(), folder, addedHeaders);
+        int reportNumber = 0;
+        for (const QByteArray &status : std::as_const(reportStatuses)) {
+            sms.poll();
+            QCOMPARE(sent.count(), 0); // waiting for the (final) report
+            writeFile(spool(QStringLiteral("report/GSM1.r%1")).arg(++reportNumber),
+                      statusReport("491711234567", 117, status));
+        }
+        sms.poll();
+        sms.poll();
+        QCOMPARE(sent.count(), 1);
+        QCOMPARE(sent.first().at(0).toInt(), index);
+        QCOMPARE(sent.first().at(1).toInt(), expected);
+    }
+
+    void reportsForUnknownMessagesAreIgnored()
+    {
+        SmsComponent &sms = startComponent();
+        QSignalSpy sent(&sms, &SmsComponent::messageSent);
+        const int index = sms.messageCreate(QStringLiteral("D1"), QStringLiteral("Alarm"), QStringLiteral("+491711234567"));
+        const QString name = onlyOutgoingFile();
+        daemonMoves(name, QStringLiteral("sent"), "Message_id: 5\n");
+        // Not ours: another index of ours, someone else's file, reports with other references
+        // or about another number.
+        QString unknown = name;
+        unknown.replace(QRegularExpression(QStringLiteral("-\\d+$")), QStringLiteral("-999"));
+        writeFile(QDir(spool(QStringLiteral("failed"))).filePath(unknown), "To: 491711234567\n\nx");
+        writeFile(spool(QStringLiteral("failed/foreign")), "To: 491711234567\n\nx");
+        writeFile(spool(QStringLiteral("report/GSM1.a")), statusReport("491711234567", 6, "0,Ok"));
+        writeFile(spool(QStringLiteral("report/GSM1.b")), statusReport("49170999", 5, "0,Ok"));
+        sms.poll();
+        QCOMPARE(sent.count(), 0);
+        writeFile(spool(QStringLiteral("report/GSM1.c")), statusReport("491711234567", 5, "0,Ok"));
+        sms.poll();
+        QCOMPARE(sent.count(), 1);
+        QCOMPARE(sent.first().at(0).toInt(), index);
+    }
+
+    void malformedReportFilesAreSkipped()
+    {
+        SmsComponent &sms = startComponent();
+        QSignalSpy sent(&sms, &SmsComponent::messageSent);
+        const int index = sms.messageCreate(QStringLiteral("D1"), QStringLiteral("Alarm"), QStringLiteral("+491711234567"));
+        daemonMoves(onlyOutgoingFile(), QStringLiteral("sent"), "Message_id: 9\n");
+        writeFile(spool(QStringLiteral("report/empty")), QByteArray());
+        writeFile(spool(QStringLiteral("report/binary")), QByteArray("\x00\xff\x10:\n\n\x01", 7));
+        writeFile(spool(QStringLiteral("report/no-id")), "From: 491711234567\n\nSMS STATUS REPORT\nMessage_id: x\nStatus: 0,Ok\n");
+        writeFile(spool(QStringLiteral("report/no-status")), "From: 491711234567\n\nSMS STATUS REPORT\nMessage_id: 9\n");
+        writeFile(spool(QStringLiteral("report/no-header")), "SMS STATUS REPORT\nMessage_id: 9\nStatus: 0,Ok\n");
+        writeFile(spool(QStringLiteral("report/huge")), QByteArray(200 * 1024, 'x'));
+        QVERIFY(QDir(spool(QStringLiteral("report"))).mkdir(QStringLiteral("a-folder")));
+        sms.poll();
+        QCOMPARE(sent.count(), 0);
+        writeFile(spool(QStringLiteral("report/good")), statusReport("491711234567", 9, "0,Ok"));
+        sms.poll();
+        QCOMPARE(sent.count(), 1);
+        QCOMPARE(sent.first().at(0).toInt(), index);
+        QCOMPARE(sent.first().at(1).toInt(), int(SmsStatus::Sent));
+    }
+
+    void restartKeepsCounterAndReportsOnce()
+    {
+        int first = 0;
+        int second = 0;
+        QString firstFile;
+        {
+            SmsComponent &sms = startComponent();
+            first = sms.messageCreate(QStringLiteral("D1"), QStringLiteral("a"), QStringLiteral("+491711234567"));
+            firstFile = onlyOutgoingFile();
+            second = sms.messageCreate(QStringLiteral("D1"), QStringLiteral("b"), QStringLiteral("+491711234567"));
+            daemonMoves(firstFile, QStringLiteral("sent"), "Message_id: 40\n");
+            sms.poll(); // takes up the reference before going down
+            m_sms.reset();
+        }
+        // While the watcher is down: the first is delivered, the second fails.
+        QString secondFile;
+        for (const QString &f : outgoingFiles())
+            secondFile = f;
+        daemonMoves(secondFile, QStringLiteral("failed"), "Failed: now\n");
+        writeFile(spool(QStringLiteral("report/GSM1.x")), statusReport("491711234567", 40, "0,Ok"));
+
+        SmsComponent &sms = startComponent();
+        QSignalSpy sent(&sms, &SmsComponent::messageSent);
+        QVERIFY(sent.wait()); // the first poll runs by itself after start
+        sms.poll();
+        QCOMPARE(sent.count(), 2);
+        QMap<int, int> codes;
+        for (const QList<QVariant> &args : std::as_const(sent))
+            codes.insert(args.at(0).toInt(), args.at(1).toInt());
+        QCOMPARE(codes.value(first), int(SmsStatus::Sent));
+        QCOMPARE(codes.value(second), int(SmsStatus::FailedAttempt));
+        QCOMPARE(sms.messageCreate(QStringLiteral("D1"), QStringLiteral("c"), QStringLiteral("+491")), second + 1);
+
+        // A third start hears nothing of the old outcomes again.
+        m_sms.reset();
+        SmsComponent &again = startComponent();
+        QSignalSpy none(&again, &SmsComponent::messageSent);
+        again.poll();
+        QCOMPARE(none.count(), 0);
+        QCOMPARE(again.messageCreate(QStringLiteral("D1"), QStringLiteral("d"), QStringLiteral("+491")), second + 2);
+    }
+
+    void damagedCounterStopsStart()
+    {
+        writeFile(QDir(m_settings).filePath(SmsState::fileName()), "{ not json");
+        SmsComponent sms;
+        QVERIFY(!sms.start(m_settings));
+        QVERIFY(sms.lastError().contains(SmsState::fileName()));
+        QCOMPARE(sms.messageCreate(QStringLiteral("D1"), QStringLiteral("Text"), QStringLiteral("+491")), 0);
+    }
+
+    void servicesAreListedInOrder()
+    {
+        SmsComponent &sms = startComponent();
+        QCOMPARE(sms.serviceCount(), 3);
+        QCOMPARE(sms.serviceName(0), QStringLiteral("D1"));
+        QCOMPARE(sms.serviceName(1), QStringLiteral("Quiet"));
+        QCOMPARE(sms.serviceName(2), QStringLiteral("Broken"));
+        QCOMPARE(sms.serviceName(3), QString());
+        QCOMPARE(sms.serviceName(-1), QString());
+    }
+
+    void setupDialogEditsServices()
+    {
+        writeIni(QStringLiteral("\n[Other]\nKeep=this\n"));
+        SmsSetupDialog dialog(m_settings);
+        auto *list = dialog.findChild<QListWidget *>(QStringLiteral("services"));
+        QVERIFY(list);
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("name"))->text(), QStringLiteral("D1"));
+
+        // Rename the second, drop the third, add one.
+        list->setCurrentRow(1);
+        dialog.findChild<QLineEdit *>(QStringLiteral("name"))->setText(QStringLiteral("O2"));
+        list->setCurrentRow(2);
+        dialog.removeCurrentService();
+        dialog.addService();
+        dialog.findChild<QLineEdit *>(QStringLiteral("name"))->setText(QStringLiteral("Notfall"));
+        dialog.findChild<QLineEdit *>(QStringLiteral("outgoing"))->setText(QStringLiteral("/var/spool/sms/outgoing"));
+        dialog.findChild<QCheckBox *>(QStringLiteral("report"))->setChecked(false);
+        dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+
+        SmsSettings saved;
+        QVERIFY(saved.load(m_settings));
+        QCOMPARE(saved.serviceNames(), (QStringList{QStringLiteral("D1"), QStringLiteral("O2"), QStringLiteral("Notfall")}));
+        QCOMPARE(saved.service(QStringLiteral("O2"))->outgoing, spool(QStringLiteral("outgoing")));
+        QCOMPARE(saved.service(QStringLiteral("O2"))->report, false);
+        QCOMPARE(saved.service(QStringLiteral("Notfall"))->report, false);
+        QCOMPARE(saved.service(QStringLiteral("Notfall"))->type, QStringLiteral("smstools"));
+        const QByteArray ini = readFile(SmsSettings::pathIn(m_settings));
+        QVERIFY(ini.contains("[Services]\n1=D1\n2=O2\n3=Notfall\n"));
+        QVERIFY(!ini.contains("[Quiet]"));
+        QVERIFY(!ini.contains("[Broken]"));
+        QVERIFY(ini.contains("[Other]\nKeep=this\n"));
+    }
+
+    void setupDialogRefusesBadInput_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("outgoing");
+        QTest::newRow("duplicate name") << QStringLiteral("d1") << QStringLiteral("/tmp");
+        QTest::newRow("bracket in name") << QStringLiteral("A]B") << QStringLiteral("/tmp");
+        QTest::newRow("reserved name") << QStringLiteral("Services") << QStringLiteral("/tmp");
+        QTest::newRow("no outgoing folder") << QStringLiteral("Neu") << QString();
+    }
+
+    void setupDialogRefusesBadInput()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, outgoing);
+        const QByteArray before = readFile(SmsSettings::pathIn(m_settings));
+        SmsSetupDialog dialog(m_settings);
+        dialog.addService();
+        dialog.findChild<QLineEdit *>(QStringLiteral("name"))->setText(name);
+        dialog.findChild<QLineEdit *>(QStringLiteral("outgoing"))->setText(outgoing);
+        dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(!dialog.problem().isEmpty());
+        QCOMPARE(readFile(SmsSettings::pathIn(m_settings)), before);
+    }
+};
+
+QTEST_MAIN(TestSms)
+#include "tst_sms.moc"
