@@ -53,6 +53,8 @@ private slots:
     void silentHostTimesOut();
     void roundKeepsInputOrder_data();
     void roundKeepsInputOrder();
+    void largeRoundLosesNoReply_data();
+    void largeRoundLosesNoReply();
     void rawSocketWhenPingSocketsAreRefused_data();
     void rawSocketWhenPingSocketsAreRefused();
 };
@@ -196,6 +198,30 @@ void TestNet::roundKeepsInputOrder()
     if (used == SocketKind::None)
         QSKIP(qPrintable(QStringLiteral("cannot open a %1 here").arg(kindName(kind))));
     QCOMPARE(results, expected);
+}
+
+void TestNet::largeRoundLosesNoReply_data()
+{
+    roundKeepsInputOrder_data();
+}
+
+void TestNet::largeRoundLosesNoReply()
+{
+    // More replies than a default receive buffer holds come back before the last request is out.
+    QFETCH(SocketKind, kind);
+    QStringList addresses;
+    for (int i = 0; i < 5000; ++i)
+        addresses << QStringLiteral("127.0.%1.%2").arg(i / 250).arg(i % 250 + 1);
+    QList<long> results;
+    SocketKind used = SocketKind::None;
+    const QString problem = ScratchNetwork::run(
+        QStringLiteral("ip link set lo up") + ScratchNetwork::pingSocketsAllowed(),
+        [&] { results = IcmpEcho::pingAll(addresses, withKind(kind), &used); });
+    if (!problem.isEmpty())
+        QSKIP(qPrintable(problem));
+    if (used == SocketKind::None)
+        QSKIP(qPrintable(QStringLiteral("cannot open a %1 here").arg(kindName(kind))));
+    QCOMPARE(results, QList<long>(addresses.size(), Answered));
 }
 
 void TestNet::rawSocketWhenPingSocketsAreRefused_data()
