@@ -180,4 +180,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestNet)
-#include "tst_net.moc"
+#include "tst_tcp.moc"
