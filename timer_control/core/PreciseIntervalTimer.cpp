@@ -20,6 +20,11 @@ PreciseIntervalTimer::~PreciseIntervalTimer()
     m_timer->deleteLater();
 }
 
+Qt::TimerType PreciseIntervalTimer::timerType() const
+{
+    return m_timer->timerType();
+}
+
 void PreciseIntervalTimer::start(qint64 ms)
 {
     m_timer->start(std::chrono::milliseconds(ms));

@@ -2,6 +2,8 @@
 
 #include "IntervalTimer.h"
 
+#include <Qt>
+
 class QTimer;
 
 // The constituent timer on the event loop of the creating thread. A precise timer: a coarse
@@ -14,6 +16,8 @@ public:
 
     PreciseIntervalTimer(const PreciseIntervalTimer &) = delete;
     PreciseIntervalTimer &operator=(const PreciseIntervalTimer &) = delete;
+
+    Qt::TimerType timerType() const;
 
 protected:
     void start(qint64 ms) override;
