@@ -6,6 +6,8 @@
 
 #include <QHash>
 #include <QLibrary>
+#include <QMutex>
+#include <QMutexLocker>
 
 #include <memory>
 
@@ -17,6 +19,8 @@ QLibrary &loadedLibrary(const QString &path)
 {
     // Owned for the life of the process: objects of a library may live until its very end.
     static QHash<QString, QLibrary *> libraries;
+    static QMutex mutex;
+    const QMutexLocker locker(&mutex);
     QLibrary *&library = libraries[path];
     if (!library) {
         auto loading = std::make_unique<QLibrary>(path);
