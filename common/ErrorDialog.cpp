@@ -57,7 +57,7 @@ QString commentText() { return QStringLiteral("Please report errors to Orvane Gm
 }
 
 ErrorDialog::ErrorDialog(QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("ErrPtnr"));
     setModal(true);
@@ -167,12 +167,24 @@ void ErrorDialog::ArrangeDialog(int ContBits)
     m_cmdContinue.at(3)->setVisible((ContBits & 8) != 0);
 
     setFixedSize(m_framFehler->width(), y);
+    centreOnScreen();
+}
+
+void ErrorDialog::centreOnScreen()
+{
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->geometry();
-        const QRect outer = frameGeometry();
-        move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
-    }
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QRect outer = frameGeometry();
+    move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+}
+
+// The window frame is known only once the window is on screen; the first showing centres again.
+void ErrorDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    centreOnScreen();
 }
 
 ProblemReportData ErrorDialog::reportData() const

@@ -45,10 +45,12 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void reject() override;
 
 private:
     ProblemReportData reportData() const;
+    void centreOnScreen();
     void printReport(const QString &report);
     void saveReport(const QString &report);
     void mailReport(const QString &report);

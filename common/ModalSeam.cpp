@@ -165,6 +165,9 @@ int ModalSeam::execDialog(QDialog &dialog)
     if (!handler())
         return dialog.exec();
     dialog.setResult(QDialog::Rejected);
+    // Visible to the program, never put on a screen.
+    const bool offScreen = dialog.testAttribute(Qt::WA_DontShowOnScreen);
+    dialog.setAttribute(Qt::WA_DontShowOnScreen, true);
     dialog.show();
     ModalRequest request;
     request.kind = ModalRequest::Kind::Dialog;
@@ -174,6 +177,7 @@ int ModalSeam::execDialog(QDialog &dialog)
     handler()(request);
     if (dialog.isVisible())
         dialog.close();
+    dialog.setAttribute(Qt::WA_DontShowOnScreen, offScreen);
     return dialog.result();
 }
 

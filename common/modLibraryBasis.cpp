@@ -78,8 +78,7 @@ void FormOnTop(QWidget *frmIn, bool fOnTop)
         frmIn->setWindowFlag(Qt::WindowStaysOnTopHint, fOnTop);
         if (visible) {
             frmIn->setGeometry(geometry);
-            frmIn->show();
-            frmIn->raise();
+            frmIn->show(); // a window shown anew comes to the top of its layer
         }
     } catch (...) {
         const ErrorInfo error = PendingError::fromException(std::current_exception());
