@@ -11,46 +11,61 @@
 // The convention every procedure follows: record its entry on the call stack, run its body
 // under the error trap, act on the answer of the error dialog.
 //
-//   bool Feiertage::IsHoliday(const QDate &I_datDay, bool I_blnSunday)
+//   void SVMain::Form_Load()
 //   {
-//       Procedure proc("[Feiertage] Public Function IsHoliday(I_datDay As Date, "
-//                      "Optional I_blnSunday As Boolean = True) As Boolean",
-//                      {{"I_blnSunday", I_blnSunday}, {"I_datDay", I_datDay}});
-//       bool result = false;               // what answer 2 returns if nothing was assigned yet
+//       Procedure proc("[SVMain] Private Sub Form_Load()");
 //       proc.run([&] {
-//           Recordset rs = proc.step([&] { return m_cn.openRecordset(...); });
-//           result = !IsRecordsetEmpty(rs);
+//           ...                                 // throws RuntimeError on failure
+//       });
+//   }
+//
+//   bool StringReplaceAll(QString &aString, const QString &aStringToBeReplaced,
+//                         const QString &aStringReplacement)
+//   {
+//       Procedure proc("[modLibraryBasis] Function StringReplaceAll(aString As String, ...) As Boolean",
+//                      {{"aStringReplacement", aStringReplacement},
+//                       {"aStringToBeReplaced", aStringToBeReplaced},
+//                       {"aString", aString}});
+//       bool result = false;                    // what answer 2 returns if nothing was assigned
+//       proc.run([&] {
+//           ...
+//           result = true;
 //       });
 //       return result;
 //   }
 //
-// Entry: the constructor records the entry text exactly as given ("[object] declaration line")
-// and then each parameter in the order listed. List them LAST FIRST, as the call stack wants
-// them: {{"Y", Y}, {"X", X}, {"Shift", Shift}, {"Button", Button}}. Object-typed parameters
+// Entry: the constructor records the entry text exactly as given ("[object] declaration line",
+// spacing included) and then each parameter in the order listed. List them LAST FIRST, as the
+// call stack wants them: {{"Y", Y}, {"X", X}, {"Shift", Shift}, {"Button", Button}}; the
+// list then shows them in declaration order below the procedure line. Object-typed parameters
 // are CallParam::object("frmIn") ("[TYPE]"); passwords and other secrets are
 // CallParam::secret("I_strPassword") ("[SECRET]"), never their value. An optional parameter
 // the caller left out is listed with its default; a left-out optional QVariant is not listed.
 //
-// Trap: run() executes the body. Anything it throws (RuntimeError, or any std::exception)
-// becomes the pending error, goes to ErrPtnr::OnError(object, procedure, 255), and:
-//   3          ends the process at once (no destructor, unload or close handler runs);
-//   any other  leaves the procedure: run() returns and the code after it runs, so a function
-//              returns the result assigned so far (or the default it was initialised with).
+// Trap: run() executes the body. Anything it throws (RuntimeError, any std::exception, anything
+// else) becomes the pending error (PendingError.h) and goes to
+// ErrPtnr::OnError(object, procedure, 255). Then:
+//   3          the process ends at once (no destructor, atexit, unload or close handler runs);
+//   any other  the procedure is left: run() returns and the code after it runs, so a function
+//              returns the result assigned so far, or the value it was initialised with.
 // `return;` inside the body leaves the procedure early (Exit Sub / Exit Function).
 //
 // Statements that must honour "retry" (0) and "next statement" (1) go through step():
-//   0  runs the statement again (a new dialog answer each time, never a silent loop);
-//   1  skips it and continues with the next statement; a step with a value yields T{};
-//   2, other  leaves the procedure as above; 3 ends the process.
+//       Recordset rs = proc.step([&] { return cn.openRecordset(sql); });
+//       proc.step([&] { rs.moveNext(); });
+//   0          runs the statement again (after a new answer each time; nothing loops by itself);
+//   1          skips it and goes on with the next statement; a step with a value yields T{};
+//   2, other   leaves the procedure as above; 3 ends the process.
 // In a plain body (no step) 0 and 1 also leave the procedure: there is no statement to repeat
-// or to step over. The dialog itself only ever offers 2 and 3.
+// or to step over. The dialog itself only offers 2 and 3 (0 comes from closing it unanswered).
 //
-// Object and procedure names for OnError are read from the entry text: the name in brackets,
-// and the name before "(" of the declaration; property procedures get " [GET]", " [LET]" or
+// Object and procedure names for OnError come from the entry text: the name in brackets and
+// the name before "(" of the declaration; property procedures get " [GET]", " [LET]" or
 // " [SET]". trapAs() sets them where the entry text does not tell.
 //
 // A procedure that handles its own errors (SQLExecute, FormOnTop, ...) uses the constructor
-// for its entry record and a try/catch of its own instead of run().
+// for its entry record and a try/catch of its own instead of run(). Procedures of ErrPtnr and
+// ShowErrorMessage record nothing.
 class CallParam
 {
 public:
