@@ -1,3 +1,4 @@
+#include "ErrorNumberOf.h"
 #include "DbConnection.h"
 #include "Recordset.h"
 #include "RuntimeError.h"
@@ -11,21 +12,6 @@
 #include <atomic>
 #include <functional>
 #include <thread>
-
-namespace {
-
-// Runs `body` and returns the RuntimeError number it threw, 0 when it threw nothing.
-long errorNumberOf(const std::function<void()> &body)
-{
-    try {
-        body();
-    } catch (const RuntimeError &e) {
-        return e.number();
-    }
-    return 0;
-}
-
-}
 
 class TestData : public QObject
 {

@@ -1,3 +1,4 @@
+#include "ErrorNumberOf.h"
 #include "RuntimeError.h"
 #include "TcpClient.h"
 
@@ -8,20 +9,6 @@
 
 #include <functional>
 #include <memory>
-
-namespace {
-
-long errorNumberOf(const std::function<void()> &body)
-{
-    try {
-        body();
-    } catch (const RuntimeError &e) {
-        return e.number();
-    }
-    return 0;
-}
-
-}
 
 // Every peer listens on loopback only.
 class TestNet : public QObject

@@ -1,3 +1,4 @@
+#include "ErrorNumberOf.h"
 #include "ClassRegistry.h"
 #include "ComHost.h"
 #include "ComTypes.h"
@@ -21,17 +22,6 @@
 #include <memory>
 
 namespace {
-
-// Runs `body` and returns the RuntimeError number it threw, 0 when it threw nothing.
-long errorNumberOf(const std::function<void()> &body)
-{
-    try {
-        body();
-    } catch (const RuntimeError &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 QList<qint64> ms(std::initializer_list<qint64> seconds)
 {
