@@ -25,11 +25,16 @@ private:
 };
 
 namespace ErrorNumber {
+constexpr long InvalidProcedureCall = 5;
 constexpr long Overflow = 6;
+constexpr long OutOfMemory = 7;
+constexpr long SubscriptOutOfRange = 9;
 constexpr long TypeMismatch = 13;
-constexpr long ObjectNotSet = 91;
+constexpr long InternalError = 51;
 constexpr long FileNotFound = 53;
+constexpr long DiskFull = 61;
 constexpr long PathFileAccessError = 75;
+constexpr long ObjectNotSet = 91;
 constexpr long InvalidPropertyValue = 380;
 constexpr long CannotCreateObject = 429;
 constexpr long InvalidArgument = 3001;
