@@ -8,6 +8,7 @@
 #include "ProgramInfo.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QTime>
 
 #include <functional>
@@ -107,12 +108,30 @@ ErrorDialog &ensureDialog()
 
 }
 
+namespace {
+
+// Formatting the local time consults the time zone on every call; entries come thousands a
+// second, so the text is made once per second.
+QString timeOfDayText()
+{
+    static qint64 second = -1;
+    static QString text;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != second) {
+        second = now;
+        text = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    }
+    return text;
+}
+
+}
+
 void ErrPtnr::CallStack(const QString &a)
 {
     if (recordingPaused())
         return;
     QStringList &lines = state().lines;
-    lines.prepend(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + u' ' + a);
+    lines.prepend(timeOfDayText() + u' ' + a);
     keepLimit(lines);
 }
 

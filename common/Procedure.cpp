@@ -21,7 +21,6 @@ CallParam CallParam::secret(const char *name)
 Procedure::Procedure(const char *entryText, std::initializer_list<CallParam> params)
     : m_entryText(QString::fromUtf8(entryText))
 {
-    std::tie(m_object, m_procedure) = namesFromEntryText(m_entryText);
     ErrPtnr::CallStack(m_entryText);
     for (const CallParam &p : params)
         ErrPtnr::CallStackParam(p.name(), p.value());
@@ -31,7 +30,16 @@ Procedure &Procedure::trapAs(const QString &object, const QString &procedure)
 {
     m_object = object;
     m_procedure = procedure;
+    m_namesResolved = true;
     return *this;
+}
+
+void Procedure::resolveNames() const
+{
+    if (m_namesResolved)
+        return;
+    std::tie(m_object, m_procedure) = namesFromEntryText(m_entryText);
+    m_namesResolved = true;
 }
 
 std::pair<QString, QString> Procedure::namesFromEntryText(const QString &entryText)
@@ -62,7 +70,7 @@ std::pair<QString, QString> Procedure::namesFromEntryText(const QString &entryTe
 qint16 Procedure::trap() noexcept
 {
     const PendingError::Scope pending(PendingError::fromException(std::current_exception()));
-    const qint16 answer = ErrPtnr::OnError(m_object, m_procedure, 255);
+    const qint16 answer = ErrPtnr::OnError(objectName(), procedureName(), 255);
     if (answer == ExitApplication)
         endProgramNow();
     return answer;

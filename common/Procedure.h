@@ -110,8 +110,16 @@ public:
 
     Procedure &trapAs(const QString &object, const QString &procedure);
 
-    const QString &objectName() const { return m_object; }
-    const QString &procedureName() const { return m_procedure; }
+    const QString &objectName() const
+    {
+        resolveNames();
+        return m_object;
+    }
+    const QString &procedureName() const
+    {
+        resolveNames();
+        return m_procedure;
+    }
 
     // Runs the body under the trap. Never throws.
     template <typename Body>
@@ -175,8 +183,11 @@ private:
     qint16 trap() noexcept;
 
     QString m_entryText;
-    QString m_object;
-    QString m_procedure;
+    // Read from the entry text only when an error needs them: entries are frequent, errors rare.
+    void resolveNames() const;
+    mutable bool m_namesResolved = false;
+    mutable QString m_object;
+    mutable QString m_procedure;
     bool m_running = false;
 };
 
