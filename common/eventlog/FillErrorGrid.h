@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class DataGrid;
+class Recordset;
+
+namespace EventLog {
+// The statement both event logs load at every refresh: every event, newest first.
+QString query();
+
+// Fills `grdError` with one line per row of `recData` (Zeitstempel, Meldungstext, the SMS and
+// e-mail status texts, GesendetAn), joined with the grid's field separator, with redrawing off
+// while the lines go in. `holder` is the window that holds the routine ("SVMain", "frmError"):
+// the routine records itself and reports its errors under that name.
+//
+// A forward-only record set is read from its current row (a fresh one stands on its first);
+// any other is moved to its first row. A closed or empty record set leaves the grid empty.
+void FillErrorGrid(Recordset &recData, DataGrid &grdError, const QString &holder);
+}

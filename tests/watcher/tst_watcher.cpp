@@ -1,0 +1,375 @@
+#include "DataGrid.h"
+#include "DbConnection.h"
+#include "ErrPtnr.h"
+#include "ErrorDialog.h"
+#include "InstallSettings.h"
+#include "ModalSeam.h"
+#include "ProgramFolder.h"
+#include "ProgramInfo.h"
+#include "RegistryFile.h"
+#include "SVMain.h"
+#include "SmsComponent.h"
+#include "TestDatabase.h"
+#include "TimerControl.h"
+#include "TrayIcon.h"
+#include "URLLink.h"
+#include "modSVGlobal.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The watcher's window: start-up, refresh, tray and exit, in a program folder of the test's own.
+class TestWatcher : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void startWithSeededDatabase();
+    void refreshShowsNewEventsNewestFirst();
+    void refreshIsNotStoppedByAWriter();
+    void startWithEmptySettings();
+    void startWithoutDatabase();
+    void refreshTickDuringItsOwnErrorIsSkipped();
+    void minimiseHidesIntoTrayAndDoubleClickRestores();
+    void minimiseWithoutTrayKeepsWindowReachable();
+    void exitButtonAndCloseBoxEndTheProgram_data();
+    void exitButtonAndCloseBoxEndTheProgram();
+
+private:
+    QString databasePath() const { return m_folder->path() + QStringLiteral("/database/alarm.db"); }
+    QString protocolPath() const
+    {
+        return m_folder->path() + u'/' + ProgramInfo::fileBaseName() + QStringLiteral(".EPT");
+    }
+    void makeDatabase();
+    void sql(const QString &statement);
+    void insertEvent(const QString &text, const QString &stamp, int sms, int eMail, const QString &to);
+    std::unique_ptr<SVMain> startedWindow();
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QList<ModalRequest> m_requests;
+    std::function<void(const ModalRequest &)> m_onDialog;
+    bool m_programEnded = false;
+};
+
+void TestWatcher::initTestCase()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+    // The build's registry names the library by its bare name, relative to the registry.
+    QVERIFY(QFile::copy(QStringLiteral(OVTIMER_LIBRARY),
+                        m_folder->path() + u'/' + QFileInfo(QStringLiteral(OVTIMER_LIBRARY)).fileName()));
+    QVERIFY(QFile::copy(RegistryFile::pathIn(QStringLiteral(ALARM_PROGRAM_DIR)), RegistryFile::pathIn(m_folder->path())));
+    ProgramFolder::overrideForTesting(m_folder->path());
+    SVMain::overrideProgramEndForTesting([this] { m_programEnded = true; });
+}
+
+void TestWatcher::init()
+{
+    QDir(m_folder->path() + QStringLiteral("/database")).removeRecursively();
+    QFile::remove(protocolPath());
+    ErrPtnr::resetForTesting();
+    TrayIcon::overrideAvailabilityForTesting(-1);
+    m_requests.clear();
+    m_onDialog = nullptr;
+    m_programEnded = false;
+    // Dialogs are answered with "Exit Procedure", message boxes with OK.
+    ModalSeam::setHandler([this](const ModalRequest &request) {
+        m_requests.append(request);
+        if (request.kind == ModalRequest::Kind::Dialog) {
+            if (m_onDialog)
+                m_onDialog(request);
+            for (QPushButton *button : request.dialog->findChildren<QPushButton *>()) {
+                if (button->text() == QStringLiteral("E&xit Procedure"))
+                    button->click();
+            }
+        }
+        return MsgBoxResult::OK;
+    });
+}
+
+void TestWatcher::cleanup()
+{
+    gcnWatcher().close();
+    ModalSeam::setHandler({});
+    TrayIcon::overrideAvailabilityForTesting(-1);
+    ErrPtnr::resetForTesting();
+}
+
+void TestWatcher::cleanupTestCase()
+{
+    SVMain::overrideProgramEndForTesting({});
+    ProgramFolder::overrideForTesting(QString());
+}
+
+void TestWatcher::makeDatabase()
+{
+    TestDatabase::make(databasePath());
+}
+
+void TestWatcher::sql(const QString &statement)
+{
+    DbConnection cn;
+    cn.open(databasePath());
+    cn.execute(statement);
+}
+
+void TestWatcher::insertEvent(const QString &text, const QString &stamp, int sms, int eMail, const QString &to)
+{
+    DbConnection cn;
+    cn.open(databasePath());
+    cn.execute(QStringLiteral("INSERT INTO Meldungsevent (Meldungstext, Status, Zeitstempel, StatusSMS, StatusEMail, "
+                              "GesendetAn) VALUES (?, 0, ?, ?, ?, ?)"),
+               {text, stamp, sms, eMail, to});
+}
+
+std::unique_ptr<SVMain> TestWatcher::startedWindow()
+{
+    auto window = std::make_unique<SVMain>();
+    window->Form_Load();
+    window->show();
+    return window;
+}
+
+void TestWatcher::startWithSeededDatabase()
+{
+    makeDatabase();
+    insertEvent(QStringLiteral("Datei erschienen"), QStringLiteral("01.03.2024 08:00:00 "), 100, 100,
+                QStringLiteral("Muster, Max "));
+    insertEvent(QStringLiteral("Host verloren"), QStringLiteral("01.03.2024 09:00:00 "), 998, 998, QString());
+    const auto window = startedWindow();
+
+    QCOMPARE(window->windowTitle(), ProgramInfo::title() + QStringLiteral("  Version ")
+                                        + QString::number(InstallSettings::versionMajor) + u'.'
+                                        + QString::number(InstallSettings::versionMinor) + u'.'
+                                        + QString::number(InstallSettings::versionRevision) + QStringLiteral("   -   ")
+                                        + InstallSettings::companyName());
+    QCOMPARE(window->ovtCheckEvents()->seconds(), 30);
+    QVERIFY(window->ovtCheckEvents()->enabled());
+    QCOMPARE(window->ovtMeldungenSenden()->seconds(), 60);
+    QVERIFY(window->ovtMeldungenSenden()->enabled());
+    QCOMPARE(window->ovtErrorRefresh()->seconds(), 10);
+    QVERIFY(window->ovtErrorRefresh()->enabled());
+    QCOMPARE(gWahlWiederholung, qint16(3));
+    QCOMPARE(gConnectionString, databasePath());
+    QVERIFY(gcnWatcher().isOpen());
+
+    DataGrid *grid = window->grdMess();
+    QCOMPARE(grid->columnCount(), 5);
+    const QStringList captions = {QStringLiteral("Zeitstempel"), QStringLiteral("Meldung"),
+                                  QStringLiteral("Status SMS"), QStringLiteral("Status E-Mail"),
+                                  QStringLiteral("Empfänger")};
+    for (int column = 0; column < 5; ++column)
+        QCOMPARE(grid->columnCaption(column), captions.at(column));
+    QCOMPARE(grid->rows(), 2);
+    QCOMPARE(grid->cellText(0, 1), QStringLiteral("Host verloren"));
+    QCOMPARE(grid->cellText(0, 2), QStringLiteral("keine SMS"));
+    QCOMPARE(grid->cellText(0, 3), QStringLiteral("keine EMail"));
+    QCOMPARE(grid->cellText(1, 0), QStringLiteral("01.03.2024 08:00:00 "));
+    QCOMPARE(grid->cellText(1, 2), QStringLiteral("gesendet"));
+    QCOMPARE(grid->cellText(1, 4), QStringLiteral("Muster, Max "));
+
+    QCOMPARE(window->cmdExit()->text(), QStringLiteral("&Beenden"));
+    QCOMPARE(window->URLLink1()->text(), URLLink::defaultText());
+    QCOMPARE(window->URLLink1()->url(), URLLink::defaultURL());
+    QVERIFY(window->mmSMSTool() != nullptr);
+    QCOMPARE(SVMain::instance(), window.get());
+    QVERIFY(m_requests.isEmpty());
+}
+
+void TestWatcher::refreshShowsNewEventsNewestFirst()
+{
+    makeDatabase();
+    insertEvent(QStringLiteral("alt"), QStringLiteral("t1"), 0, 0, QString());
+    const auto window = startedWindow();
+    QCOMPARE(window->grdMess()->rows(), 1);
+
+    insertEvent(QStringLiteral("neu"), QStringLiteral("t2"), 3, 997, QStringLiteral("Muster, Max "));
+    emit window->ovtErrorRefresh()->OnTimer();
+    QCOMPARE(window->grdMess()->rows(), 2);
+    QCOMPARE(window->grdMess()->cellText(0, 1), QStringLiteral("neu"));
+    QCOMPARE(window->grdMess()->cellText(0, 2), QStringLiteral("Wiederhlg. 3"));
+    QCOMPARE(window->grdMess()->cellText(0, 3), QStringLiteral("keine SMTP Daten"));
+    QCOMPARE(window->grdMess()->cellText(1, 1), QStringLiteral("alt"));
+    QVERIFY(m_requests.isEmpty());
+}
+
+void TestWatcher::refreshIsNotStoppedByAWriter()
+{
+    makeDatabase();
+    insertEvent(QStringLiteral("eins"), QStringLiteral("t1"), 0, 0, QString());
+    const auto window = startedWindow();
+
+    // The administration program (or the watcher's own dispatch) holds the write lock.
+    DbConnection writer;
+    writer.open(databasePath());
+    writer.beginTrans();
+    writer.execute(QStringLiteral("UPDATE Meldungsevent SET StatusSMS = 100"));
+    writer.execute(QStringLiteral("INSERT INTO Meldungsevent (Meldungstext, Zeitstempel) VALUES ('zwei', 't2')"));
+    window->ovtErrorRefresh_OnTimer();
+    QVERIFY(m_requests.isEmpty());
+    QCOMPARE(window->grdMess()->rows(), 1);
+    QCOMPARE(window->grdMess()->cellText(0, 2), QStringLiteral("neu"));
+
+    writer.commitTrans();
+    window->ovtErrorRefresh_OnTimer();
+    QCOMPARE(window->grdMess()->rows(), 2);
+    QCOMPARE(window->grdMess()->cellText(1, 2), QStringLiteral("gesendet"));
+    QVERIFY(m_requests.isEmpty());
+}
+
+void TestWatcher::startWithEmptySettings()
+{
+    makeDatabase();
+    sql(QStringLiteral("DELETE FROM Einstellungen"));
+    sql(QStringLiteral("DELETE FROM Telefon"));
+    gWahlWiederholung = 0;
+    insertEvent(QStringLiteral("eins"), QStringLiteral("t1"), 0, 0, QString());
+    const auto window = startedWindow();
+
+    QVERIFY(m_requests.isEmpty());
+    QCOMPARE(window->ovtCheckEvents()->seconds(), 0);
+    QVERIFY(window->ovtCheckEvents()->enabled());
+    QCOMPARE(window->ovtMeldungenSenden()->seconds(), 0);
+    QVERIFY(window->ovtMeldungenSenden()->enabled());
+    QCOMPARE(gWahlWiederholung, qint16(0));
+    QCOMPARE(window->ovtErrorRefresh()->seconds(), 10);
+    QVERIFY(window->ovtErrorRefresh()->enabled());
+    QCOMPARE(window->grdMess()->rows(), 1);
+
+    insertEvent(QStringLiteral("zwei"), QStringLiteral("t2"), 0, 0, QString());
+    emit window->ovtErrorRefresh()->OnTimer();
+    QCOMPARE(window->grdMess()->rows(), 2);
+}
+
+void TestWatcher::startWithoutDatabase()
+{
+    QStringList reported;
+    m_onDialog = [&](const ModalRequest &) { reported = ErrPtnr::dialog()->errorValues(); };
+    const auto window = startedWindow();
+
+    QCOMPARE(m_requests.size(), 1);
+    QCOMPARE(m_requests.first().kind, ModalRequest::Kind::Dialog);
+    QVERIFY(reported.contains(QStringLiteral("SVMain")));
+    QVERIFY(reported.contains(QStringLiteral("Form_Load")));
+    QVERIFY(QFileInfo(protocolPath()).size() > 0);
+    QFile protocol(protocolPath());
+    QVERIFY(protocol.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(protocol.readAll()).contains(QStringLiteral("Form_Load")));
+
+    // Exit Procedure: the window stays open with the remaining steps undone.
+    QVERIFY(!m_programEnded);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowTitle(), SVMain::windowCaption());
+    QVERIFY(!window->ovtCheckEvents()->enabled());
+    QVERIFY(!window->ovtMeldungenSenden()->enabled());
+    QVERIFY(!window->ovtErrorRefresh()->enabled());
+    QCOMPARE(window->grdMess()->rows(), 0);
+    QVERIFY(!QFileInfo::exists(databasePath())); // opening never creates the file
+}
+
+void TestWatcher::refreshTickDuringItsOwnErrorIsSkipped()
+{
+    makeDatabase();
+    const auto window = startedWindow();
+    QVERIFY(m_requests.isEmpty());
+    sql(QStringLiteral("ALTER TABLE Meldungsevent RENAME TO Meldungsevent_alt"));
+
+    // While the error dialog of one refresh waits, the next tick comes: it must not run.
+    qint64 protocolBefore = -1;
+    qint64 protocolAfter = -1;
+    m_onDialog = [&](const ModalRequest &) {
+        protocolBefore = QFileInfo(protocolPath()).size();
+        emit window->ovtErrorRefresh()->OnTimer();
+        protocolAfter = QFileInfo(protocolPath()).size();
+    };
+    emit window->ovtErrorRefresh()->OnTimer();
+    QCOMPARE(m_requests.size(), 1);
+    QVERIFY(protocolBefore > 0);
+    QCOMPARE(protocolAfter, protocolBefore);
+
+    // The tick after the dialog runs again.
+    m_onDialog = nullptr;
+    sql(QStringLiteral("ALTER TABLE Meldungsevent_alt RENAME TO Meldungsevent"));
+    insertEvent(QStringLiteral("wieder da"), QStringLiteral("t"), 0, 0, QString());
+    emit window->ovtErrorRefresh()->OnTimer();
+    QCOMPARE(m_requests.size(), 1);
+    QCOMPARE(window->grdMess()->rows(), 1);
+}
+
+void TestWatcher::minimiseHidesIntoTrayAndDoubleClickRestores()
+{
+    makeDatabase();
+    TrayIcon::overrideAvailabilityForTesting(1);
+    const auto window = startedWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(!window->SysTray()->isShown());
+
+    window->setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(!window->isVisible());
+    QVERIFY(window->SysTray()->isShown());
+    QVERIFY(window->ovtErrorRefresh()->enabled()); // the work goes on while hidden
+
+    emit window->SysTray()->doubleClicked();
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowState(), Qt::WindowNoState);
+    QVERIFY(!window->SysTray()->isShown());
+    QVERIFY(m_requests.isEmpty());
+}
+
+void TestWatcher::minimiseWithoutTrayKeepsWindowReachable()
+{
+    makeDatabase();
+    TrayIcon::overrideAvailabilityForTesting(0);
+    const auto window = startedWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+    window->setWindowState(Qt::WindowMinimized);
+    QTest::qWait(50);
+    QVERIFY(window->isVisible());
+    QVERIFY(window->isMinimized());
+    QVERIFY(!window->SysTray()->isShown());
+
+    window->setWindowState(Qt::WindowNoState);
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->isMinimized());
+    QVERIFY(m_requests.isEmpty());
+}
+
+void TestWatcher::exitButtonAndCloseBoxEndTheProgram_data()
+{
+    QTest::addColumn<bool>("viaButton");
+    QTest::newRow("exit button") << true;
+    QTest::newRow("close box") << false;
+}
+
+void TestWatcher::exitButtonAndCloseBoxEndTheProgram()
+{
+    QFETCH(bool, viaButton);
+    makeDatabase();
+    const auto window = startedWindow();
+    QVERIFY(gcnWatcher().isOpen());
+    QVERIFY(window->mmSMSTool()->isStarted());
+
+    if (viaButton)
+        QTest::mouseClick(window->cmdExit(), Qt::LeftButton);
+    else
+        window->close();
+    QVERIFY(m_programEnded);
+    QVERIFY(!gcnWatcher().isOpen());
+    QVERIFY(!window->mmSMSTool()->isStarted());
+    QVERIFY(m_requests.isEmpty());
+}
+
+QTEST_MAIN(TestWatcher)
+#include "tst_watcher.moc"

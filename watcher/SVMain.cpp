@@ -1,0 +1,269 @@
+#include "SVMain.h"
+
+#include "DataGrid.h"
+#include "FillErrorGrid.h"
+#include "InstallSettings.h"
+#include "Procedure.h"
+#include "ProgramFolder.h"
+#include "ProgramInfo.h"
+#include "PropertyBag.h"
+#include "ReentryGuard.h"
+#include "SmsComponent.h"
+#include "TcpClient.h"
+#include "TimerControl.h"
+#include "TrayIcon.h"
+#include "URLLink.h"
+#include "ValueConversion.h"
+#include "modDatabase.h"
+#include "modSVGlobal.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+SVMain *g_instance = nullptr;
+
+std::function<void()> &programEnd()
+{
+    static std::function<void()> end;
+    return end;
+}
+
+// Every ovTimer of the window is saved with Seconds 0 and Enabled False; Form_Load arms them.
+TimerControl *savedTimer(QObject *parent, const char *name)
+{
+    auto *timer = new TimerControl(parent);
+    timer->setObjectName(QLatin1String(name));
+    PropertyBag bag;
+    bag.write(QStringLiteral("Seconds"), 0);
+    bag.write(QStringLiteral("Enabled"), false);
+    timer->readProperties(bag);
+    return timer;
+}
+
+}
+
+SVMain::SVMain(QWidget *parent)
+    : QWidget(parent)
+    , m_grdMess(new DataGrid(this))
+    , m_grdMessCaption(new QLabel(QStringLiteral("Meldungen"), this))
+    , m_cmdExit(new QPushButton(QStringLiteral("&Beenden"), this))
+    , m_URLLink1(new URLLink(this))
+    , m_SysTray(new TrayIcon(this))
+    , m_mmSMSTool(new SmsComponent(this))
+    , m_Winsock1(new TcpClient(this))
+{
+    setObjectName(QStringLiteral("SVMain"));
+    setWindowTitle(QStringLiteral("Sentivo"));
+    const QIcon programIcon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    setWindowIcon(programIcon);
+    resize(760, 420);
+
+    m_grdMess->setObjectName(QStringLiteral("grdMess"));
+    m_grdMess->setCaption(QStringLiteral("Meldungen"));
+    m_grdMess->setColumns({QStringLiteral("Zeitstempel"), QStringLiteral("Meldung"), QStringLiteral("Status SMS"),
+                           QStringLiteral("Status E-Mail"), QStringLiteral("Empfänger")});
+    m_grdMess->setColumnWidth(0, 140);
+    m_grdMess->setColumnWidth(1, 260);
+    m_grdMess->setColumnWidth(2, 100);
+    m_grdMess->setColumnWidth(3, 100);
+    m_grdMessCaption->setAlignment(Qt::AlignCenter);
+    m_grdMessCaption->setBuddy(m_grdMess);
+    m_cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    m_URLLink1->setObjectName(QStringLiteral("URLLink1"));
+    m_URLLink1->readProperties(PropertyBag()); // the window keeps the link's defaults
+    m_SysTray->setObjectName(QStringLiteral("SysTray"));
+    m_SysTray->setToolTip(QStringLiteral("Sentivo"));
+    m_SysTray->setIcon(programIcon);
+    m_mmSMSTool->setObjectName(QStringLiteral("mmSMSTool"));
+    m_Winsock1->setObjectName(QStringLiteral("Winsock1"));
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(m_URLLink1, 0, Qt::AlignVCenter);
+    bottom->addStretch(1);
+    bottom->addWidget(m_cmdExit);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_grdMessCaption);
+    layout->addWidget(m_grdMess, 1);
+    layout->addLayout(bottom);
+
+    m_ovtCheckEvents = savedTimer(this, "ovtCheckEvents");
+    m_ovtMeldungenSenden = savedTimer(this, "ovtMeldungenSenden");
+    m_ovtErrorRefresh = savedTimer(this, "ovtErrorRefresh");
+
+    connect(m_cmdExit, &QPushButton::clicked, this, &SVMain::cmdExit_Click);
+    connect(m_SysTray, &TrayIcon::doubleClicked, this, &SVMain::SysTray_DblClick);
+    connect(m_ovtCheckEvents, &TimerControl::OnTimer, this, &SVMain::ovtCheckEvents_OnTimer);
+    connect(m_ovtMeldungenSenden, &TimerControl::OnTimer, this, &SVMain::ovtMeldungenSenden_OnTimer);
+    connect(m_ovtErrorRefresh, &TimerControl::OnTimer, this, &SVMain::ovtErrorRefresh_OnTimer);
+    connect(m_mmSMSTool, &SmsComponent::messageSent, this, &SVMain::mmSMSTool_MessageSent);
+    connect(m_Winsock1, &TcpClient::dataArrival, this, &SVMain::Winsock1_DataArrival);
+    connect(m_Winsock1, &TcpClient::error, this, &SVMain::Winsock1_Error);
+
+    g_instance = this;
+}
+
+SVMain::~SVMain()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+SVMain *SVMain::instance()
+{
+    return g_instance;
+}
+
+QString SVMain::windowCaption()
+{
+    return ProgramInfo::title() + QStringLiteral("  Version ") + ProgramInfo::versionText() + QStringLiteral("   -   ")
+        + InstallSettings::companyName();
+}
+
+void SVMain::Form_Load()
+{
+    Procedure proc("[SVMain] Private Sub Form_Load()");
+    proc.run([&] {
+        // The SMS component keeps its settings and message counter in the program folder.
+        proc.step([&] {
+            if (!m_mmSMSTool->start(ProgramFolder::path()))
+                qWarning("SMS component not started: %s", qPrintable(m_mmSMSTool->lastError()));
+        });
+        proc.step([&] { gConnectionString = ProgramFolder::databasePath(); });
+        proc.step([&] { setWindowTitle(windowCaption()); });
+        proc.step([&] {
+            if (gcnWatcher().isOpen())
+                gcnWatcher().close();
+            gcnWatcher().open(gConnectionString);
+        });
+        proc.step([&] { loadTriggerTable(); });
+
+        Recordset rs = proc.step([&] {
+            return gcnWatcher().openRecordset(QStringLiteral("Select * from Einstellungen"));
+        });
+        proc.step([&] {
+            if (rs.isOpen() && !IsRecordsetEmpty(rs)) {
+                m_ovtCheckEvents->setSeconds(ValueConversion::toLong(rs.value(QStringLiteral("Fehlerintervall"))));
+                m_ovtMeldungenSenden->setSeconds(
+                    ValueConversion::toLong(rs.value(QStringLiteral("Meldungsintervall"))));
+            }
+        });
+        proc.step([&] { rs.close(); });
+        proc.step([&] { m_ovtCheckEvents->setEnabled(true); });
+        proc.step([&] { m_ovtMeldungenSenden->setEnabled(true); });
+
+        proc.step([&] { openSmtpParameter(); });
+
+        rs = proc.step([&] { return gcnWatcher().openRecordset(QStringLiteral("Select * from Telefon")); });
+        proc.step([&] {
+            if (rs.isOpen() && !IsRecordsetEmpty(rs))
+                gWahlWiederholung = ValueConversion::toInteger(rs.value(QStringLiteral("WahlWiederholung")));
+        });
+        proc.step([&] { rs.close(); });
+
+        rs = proc.step([&] { return gcnWatcher().openRecordset(EventLog::query()); });
+        proc.step([&] { FillErrorGrid(rs, *m_grdMess); });
+
+        proc.step([&] { m_ovtErrorRefresh->setSeconds(ErrorRefreshSeconds); });
+        proc.step([&] { m_ovtErrorRefresh->setEnabled(true); });
+    });
+}
+
+void SVMain::FillErrorGrid(Recordset &recData, DataGrid &grdError)
+{
+    EventLog::FillErrorGrid(recData, grdError, QStringLiteral("SVMain"));
+}
+
+void SVMain::ovtErrorRefresh_OnTimer()
+{
+    const ReentryGuard guard(m_refreshingErrors);
+    if (!guard.entered())
+        return;
+    Procedure proc("[SVMain] Private Sub ovtErrorRefresh_OnTimer()");
+    proc.run([&] {
+        Recordset rs = proc.step([&] { return gcnWatcher().openRecordset(EventLog::query()); });
+        proc.step([&] { FillErrorGrid(rs, *m_grdMess); });
+    });
+}
+
+void SVMain::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
+
+void SVMain::Form_Resize()
+{
+    Procedure proc("[SVMain] Private Sub Form_Resize()");
+    proc.run([&] {
+        if (!isMinimized())
+            return;
+        // Without a notification area the icon could never bring the window back: it stays
+        // minimised in the task list instead.
+        if (!m_SysTray->available())
+            return;
+        m_SysTray->show();
+        if (!m_SysTray->isShown())
+            return;
+        hide();
+    });
+}
+
+void SVMain::SysTray_DblClick()
+{
+    Procedure proc("[SVMain] Private Sub SysTray_DblClick()");
+    proc.run([&] {
+        setWindowState(Qt::WindowNoState);
+        show();
+        raise();
+        activateWindow();
+        m_SysTray->remove();
+    });
+}
+
+void SVMain::cmdExit_Click()
+{
+    Procedure proc("[SVMain] Private Sub cmdExit_Click()");
+    proc.run([&] { close(); });
+}
+
+void SVMain::closeEvent(QCloseEvent *event)
+{
+    qint16 cancel = 0;
+    Form_Unload(cancel);
+    if (cancel)
+        event->ignore();
+    else
+        event->accept();
+}
+
+void SVMain::Form_Unload(qint16 &Cancel)
+{
+    // Unloading goes on past every error: the program ends however far it got.
+    const auto ignoringErrors = [](const auto &statement) {
+        try {
+            statement();
+        } catch (...) {
+        }
+    };
+    ignoringErrors([&] { const Procedure entry("[SVMain] Private Sub Form_Unload(Cancel As Integer)", {{"Cancel", Cancel}}); });
+    ignoringErrors([] { gcnWatcher().close(); });
+    ignoringErrors([&] { m_mmSMSTool->stop(); });
+    ignoringErrors([&] { m_SysTray->remove(); });
+    if (programEnd())
+        programEnd()();
+    else
+        endProgramNow();
+}
+
+void SVMain::overrideProgramEndForTesting(std::function<void()> end)
+{
+    programEnd() = std::move(end);
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QDateTime>
+#include <QWidget>
+
+#include <functional>
+
+class DataGrid;
+class QLabel;
+class QPushButton;
+class Recordset;
+class SmsComponent;
+class TcpClient;
+class TimerControl;
+class TrayIcon;
+class URLLink;
+
+// The watcher's only window: the event log, the exit button, the hyperlink, the tray icon, and
+// the controls through which all its work happens (three ovTimer controls, the SMS component,
+// the TCP client of the mail session). It ends the program when it unloads.
+//
+// Work handlers of other modules hook in here (SVMainHooks.cpp): the trigger table at load
+// (loadTriggerTable), the SMTP settings at load (openSmtpParameter), ovtCheckEvents_OnTimer,
+// ovtMeldungenSenden_OnTimer, mmSMSTool_MessageSent, Winsock1_DataArrival and Winsock1_Error.
+// They are connected to their controls already. Each timer handler skips a tick while its
+// previous run is still working.
+class SVMain : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int ErrorRefreshSeconds = 10;
+
+    // Creates the controls; the ovTimer controls through the class registry of the program
+    // folder. Throws RuntimeError (429) when the timer control is not registered.
+    explicit SVMain(QWidget *parent = nullptr);
+    ~SVMain() override;
+
+    // The window while it exists, for the modules that send through its controls.
+    static SVMain *instance();
+
+    DataGrid *grdMess() const { return m_grdMess; }
+    QPushButton *cmdExit() const { return m_cmdExit; }
+    URLLink *URLLink1() const { return m_URLLink1; }
+    TrayIcon *SysTray() const { return m_SysTray; }
+    SmsComponent *mmSMSTool() const { return m_mmSMSTool; }
+    TcpClient *Winsock1() const { return m_Winsock1; }
+    TimerControl *ovtCheckEvents() const { return m_ovtCheckEvents; }
+    TimerControl *ovtMeldungenSenden() const { return m_ovtMeldungenSenden; }
+    TimerControl *ovtErrorRefresh() const { return m_ovtErrorRefresh; }
+
+    // The caption Form_Load gives the window: title, version and company name.
+    static QString windowCaption();
+
+    void Form_Load();
+    void Form_Resize();
+    void SysTray_DblClick();
+    void cmdExit_Click();
+    void Form_Unload(qint16 &Cancel);
+    void ovtErrorRefresh_OnTimer();
+    void FillErrorGrid(Recordset &recData, DataGrid &grdError);
+
+    // Hooks of the trigger checks, the dispatch, the SMS reports and the mail session.
+    void ovtCheckEvents_OnTimer();
+    void ovtMeldungenSenden_OnTimer();
+    void mmSMSTool_MessageSent(int index, int status, int error, int attempts, int duration,
+                               const QDateTime &transmission);
+    void Winsock1_DataArrival(qint64 bytesTotal);
+    void Winsock1_Error(int number, const QString &description);
+
+    // What unloading the window does last; by default the process ends at once. Tests put a
+    // recorder in its place; an empty function restores the default.
+    static void overrideProgramEndForTesting(std::function<void()> end);
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void loadTriggerTable();
+    void openSmtpParameter();
+
+    DataGrid *m_grdMess;
+    QLabel *m_grdMessCaption;
+    QPushButton *m_cmdExit;
+    URLLink *m_URLLink1;
+    TrayIcon *m_SysTray;
+    SmsComponent *m_mmSMSTool;
+    TcpClient *m_Winsock1;
+    TimerControl *m_ovtCheckEvents = nullptr;
+    TimerControl *m_ovtMeldungenSenden = nullptr;
+    TimerControl *m_ovtErrorRefresh = nullptr;
+
+    bool m_checkingEvents = false;
+    bool m_sendingMessages = false;
+    bool m_refreshingErrors = false;
+};
