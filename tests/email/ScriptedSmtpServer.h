@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+// A small SMTP peer on 127.0.0.1 that plays one script per test and keeps every byte it got.
+class ScriptedSmtpServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Script {
+        AcceptAll,        // a well-behaved server
+        RefuseRecipient,  // 550 to "rcpt to:"
+        Silent,           // takes the connection, never says a word
+        DropAfterSender,  // closes the connection after "mail from:" without a reply
+        SplitReplies      // every reply in several packets, HELO answered with two lines
+    };
+    Q_ENUM(Script)
+
+    explicit ScriptedSmtpServer(Script script, QObject *parent = nullptr);
+
+    quint16 port() const { return m_server.serverPort(); }
+    QString portText() const { return QString::number(port()); }
+    // Everything the client sent, in order.
+    const QByteArray &received() const { return m_received; }
+    int connections() const { return m_connections; }
+    bool peerGone() const;
+
+private:
+    void onNewConnection();
+    void onReadyRead();
+    void handleLine(const QByteArray &line);
+    void reply(const QByteArray &text, bool thenClose = false);
+
+    Script m_script;
+    QTcpServer m_server;
+    QTcpSocket *m_peer = nullptr;
+    QByteArray m_received;
+    QByteArray m_pending;
+    bool m_inData = false;
+    int m_connections = 0;
+};

@@ -1,0 +1,388 @@
+#include "ErrPtnr.h"
+#include "ErrorDialog.h"
+#include "ModalSeam.h"
+#include "ProgramFolder.h"
+#include "ScriptedSmtpServer.h"
+#include "SmtpSink.h"
+#include "SmtpText.h"
+#include "TcpClient.h"
+#include "modEMail.h"
+#include "modSVGlobal.h"
+
+#include <QHostAddress>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString host = QStringLiteral("127.0.0.1");
+const QString fromAddress = QStringLiteral("leitstand@example.org");
+const QString toAddress = QStringLiteral("meier@example.org");
+
+QByteArray commandsBefore(const QByteArray &data)
+{
+    return "HELO alarm\r\nmail from:<leitstand@example.org>\r\nrcpt to:<meier@example.org>\r\ndata\r\n" + data
+        + ".\r\nquit\r\n";
+}
+
+QByteArray dateLineOf(const QByteArray &data)
+{
+    const QRegularExpression line(QStringLiteral("\r\nDate: ([^\r\n]*)\r\n"));
+    return line.match(QString::fromLatin1(data)).captured(1).toLatin1();
+}
+
+}
+
+// The mail session against a real SMTP server and against scripted peers, all on loopback.
+class TestEmail : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Shown
+    {
+        ModalRequest::Kind kind;
+        QString text;
+        QString title;
+        int style;
+    };
+
+    QTemporaryDir m_programFolder;
+    SmtpSink m_sink;
+    std::unique_ptr<TcpClient> m_winsock;
+    QList<Shown> m_shown;
+
+    QStringList shownTexts() const
+    {
+        QStringList texts;
+        for (const Shown &s : m_shown)
+            texts << s.text;
+        return texts;
+    }
+
+    bool send(const QString &port, const QString &subject = QStringLiteral("Pumpe 3 ausgefallen"),
+              const QString &body = QString(), const QString &fromName = QStringLiteral("Leitstand"),
+              const QString &toName = QStringLiteral("Meier"), const QString &to = toAddress)
+    {
+        return SendEmail(*m_winsock, host, port, QStringLiteral("alarm"), fromName, fromAddress, toName, to, subject,
+                         body);
+    }
+
+    void verifyOneWaitMessage(const QString &text)
+    {
+        QCOMPARE(shownTexts(), QStringList{text});
+        QCOMPARE(m_shown.first().title, QStringLiteral("Error"));
+        QCOMPARE(m_shown.first().style, MsgBoxStyle::Information | MsgBoxStyle::OKOnly);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_programFolder.isValid());
+        ProgramFolder::overrideForTesting(m_programFolder.path());
+        ModalSeam::setHandler([this](const ModalRequest &request) {
+            Shown shown{request.kind, request.text, request.title, request.style};
+            if (auto *dialog = qobject_cast<ErrorDialog *>(request.dialog))
+                shown.text = dialog->errorValues().join(u'|');
+            m_shown << shown;
+            return MsgBoxResult::OK;
+        });
+        QCOMPARE(smtpReplyWaitMs(), 50000);
+        QVERIFY2(m_sink.start(), qPrintable(m_sink.error()));
+    }
+
+    void cleanupTestCase()
+    {
+        ModalSeam::setHandler({});
+        ProgramFolder::overrideForTesting(QString());
+    }
+
+    void init()
+    {
+        ErrPtnr::resetForTesting();
+        m_shown.clear();
+        gSMTPResponse.clear();
+        m_winsock = std::make_unique<TcpClient>();
+        m_winsock->setObjectName(QStringLiteral("Winsock1"));
+        connectWinsockEvents(*m_winsock);
+        setSmtpReplyWaitMs(10000);
+    }
+
+    void cleanup()
+    {
+        m_winsock.reset();
+        setSmtpReplyWaitMs(DefaultSmtpReplyWaitMs);
+    }
+
+    void acceptedMessageArrivesByteForByte()
+    {
+        const int n = m_sink.messageCount() + 1;
+        const QDateTime before = QDateTime::currentDateTime();
+        QVERIFY(send(m_sink.portText()));
+        const QDateTime after = QDateTime::currentDateTime();
+        QCOMPARE(shownTexts(), QStringList());
+        QCOMPARE(m_winsock->state(), int(TcpClient::Closed));
+
+        QCOMPARE(m_sink.saved(n, "envelope"), QByteArray("helo:alarm\nfrom:leitstand@example.org\nto:meier@example.org\n"));
+        const QByteArray data = m_sink.saved(n, "data");
+        const QByteArray date = dateLineOf(data);
+        QVERIFY2(date == SmtpText::dateText(before).toLatin1() || date == SmtpText::dateText(after).toLatin1(),
+                 date.constData());
+        QCOMPARE(data, "From: Leitstand <leitstand@example.org>\r\nDate: " + date
+                           + "\r\nX-Mailer: Cindrel Mailer v 2.x\r\nTo: Meier <meier@example.org>\r\n"
+                             "Subject: Pumpe 3 ausgefallen\r\n\r\n\r\n\r\n");
+    }
+
+    void umlautsArriveReadable()
+    {
+        const int n = m_sink.messageCount() + 1;
+        QVERIFY(send(m_sink.portText(), QStringLiteral("Störung Kühlanlage – Halle 2"), QString(),
+                     QStringLiteral("Leitstand Süd"), QStringLiteral("Müller")));
+        const QByteArray data = m_sink.saved(n, "data");
+        for (const char c : data)
+            QVERIFY2(static_cast<unsigned char>(c) < 0x80, data.constData());
+        QVERIFY(data.contains("\r\nSubject: =?UTF-8?B?"));
+        QCOMPARE(QString::fromUtf8(m_sink.saved(n, "headers")),
+                 QStringLiteral("Subject:Störung Kühlanlage – Halle 2\nFrom:Leitstand Süd <leitstand@example.org>\n"
+                                "To:Müller <meier@example.org>\n"));
+    }
+
+    void bodyLinesStartingWithADotAreStuffed()
+    {
+        const int n = m_sink.messageCount() + 1;
+        QVERIFY(send(m_sink.portText(), QStringLiteral("Punkte"), QStringLiteral(".\n..zwei\r\nEnde")));
+        QVERIFY(m_sink.saved(n, "data").endsWith("Subject: Punkte\r\n\r\n.\r\n..zwei\r\nEnde\r\n\r\n"));
+
+        ScriptedSmtpServer server(ScriptedSmtpServer::Script::AcceptAll);
+        QVERIFY(send(server.portText(), QStringLiteral("Punkte"), QStringLiteral(".\n..zwei\r\nEnde")));
+        QVERIFY(server.received().endsWith("\r\n\r\n..\r\n...zwei\r\nEnde\r\n\r\n.\r\nquit\r\n"));
+    }
+
+    void lineBreaksCannotAddHeadersOrRecipients()
+    {
+        const int n = m_sink.messageCount() + 1;
+        QVERIFY(send(m_sink.portText(), QStringLiteral("Alarm\r\nBcc: evil@example.org"), QString(),
+                     QStringLiteral("Leitstand\nX-Evil: 1"), QStringLiteral("Meier"),
+                     QStringLiteral("meier@example.org\r\n")));
+        QCOMPARE(m_sink.saved(n, "envelope"), QByteArray("helo:alarm\nfrom:leitstand@example.org\nto:meier@example.org\n"));
+        const QByteArray data = m_sink.saved(n, "data");
+        QVERIFY(data.contains("\r\nSubject: AlarmBcc: evil@example.org\r\n"));
+        QVERIFY(data.startsWith("From: \"LeitstandX-Evil: 1\" <leitstand@example.org>\r\n"));
+        QVERIFY(!data.contains("\r\nBcc:"));
+        QVERIFY(!data.contains("\r\nX-Evil:"));
+    }
+
+    void dateText_data()
+    {
+        QTest::addColumn<QDateTime>("moment");
+        QTest::addColumn<QString>("expected");
+        const QDate monday(2026, 12, 14);
+        const QTime time(9, 5, 3);
+        QTest::newRow("winter in Berlin") << QDateTime(monday, time, QTimeZone("Europe/Berlin"))
+                                          << QStringLiteral("Mon, 14 Dec 2026 09:05:03 +0100");
+        QTest::newRow("summer in Berlin") << QDateTime(QDate(2026, 7, 2), QTime(23, 59, 59), QTimeZone("Europe/Berlin"))
+                                          << QStringLiteral("Thu, 02 Jul 2026 23:59:59 +0200");
+        QTest::newRow("west of Greenwich") << QDateTime(monday, time, QTimeZone("America/New_York"))
+                                           << QStringLiteral("Mon, 14 Dec 2026 09:05:03 -0500");
+        QTest::newRow("half hours") << QDateTime(monday, time, QTimeZone(-(3 * 3600 + 1800)))
+                                    << QStringLiteral("Mon, 14 Dec 2026 09:05:03 -0330");
+        QTest::newRow("UTC") << QDateTime(QDate(2027, 3, 1), QTime(0, 0), QTimeZone::utc())
+                             << QStringLiteral("Mon, 01 Mar 2027 00:00:00 +0000");
+    }
+
+    void dateText()
+    {
+        QFETCH(QDateTime, moment);
+        QFETCH(QString, expected);
+        const QLocale previous;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const QString text = SmtpText::dateText(moment);
+        QLocale::setDefault(previous);
+        QCOMPARE(text, expected);
+    }
+
+    void headerTexts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("mailbox");
+        QTest::newRow("plain") << QStringLiteral("Meier") << QStringLiteral("meier@example.org")
+                               << QStringLiteral("Meier <meier@example.org>");
+        QTest::newRow("no name") << QString() << QStringLiteral("meier@example.org")
+                                 << QStringLiteral("<meier@example.org>");
+        QTest::newRow("comma quoted") << QStringLiteral("Meier, Hans") << QStringLiteral("meier@example.org")
+                                      << QStringLiteral("\"Meier, Hans\" <meier@example.org>");
+        QTest::newRow("quote escaped") << QStringLiteral("Halle \"Nord\"") << QStringLiteral("h@example.org")
+                                       << QStringLiteral("\"Halle \\\"Nord\\\"\" <h@example.org>");
+        QTest::newRow("brackets and breaks") << QStringLiteral("A\r\nB") << QStringLiteral(" <a@example.org>\r\n")
+                                             << QStringLiteral("AB <a@example.org>");
+        QTest::newRow("umlaut") << QStringLiteral("Müller") << QStringLiteral("m@example.org")
+                                << QStringLiteral("=?UTF-8?B?TcO8bGxlcg==?= <m@example.org>");
+    }
+
+    void headerTexts()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, address);
+        QFETCH(QString, mailbox);
+        QCOMPARE(SmtpText::mailbox(name, address), mailbox);
+    }
+
+    void longTextIsFoldedIntoShortEncodedWords()
+    {
+        QString subject;
+        for (int i = 0; i < 20; ++i)
+            subject += QStringLiteral("Störung 😀 ");
+        const QString value = SmtpText::headerValue(subject);
+        const QStringList words = value.split(QStringLiteral("\r\n "));
+        QVERIFY(words.size() > 1);
+        QByteArray decoded;
+        const QRegularExpression word(QStringLiteral("^=\\?UTF-8\\?B\\?([A-Za-z0-9+/=]+)\\?=$"));
+        for (const QString &w : words) {
+            QVERIFY2(w.size() <= 75, qPrintable(w));
+            const QRegularExpressionMatch m = word.match(w);
+            QVERIFY2(m.hasMatch(), qPrintable(w));
+            const QByteArray bytes = QByteArray::fromBase64(m.captured(1).toLatin1());
+            QVERIFY(QString::fromUtf8(bytes).toUtf8() == bytes); // no character cut in two
+            decoded += bytes;
+        }
+        QCOMPARE(QString::fromUtf8(decoded), subject);
+        QCOMPARE(SmtpText::headerValue(QStringLiteral("Pumpe\r\n 3")), QStringLiteral("Pumpe 3"));
+    }
+
+    void fullSessionOnScriptedServers_data()
+    {
+        QTest::addColumn<ScriptedSmtpServer::Script>("script");
+        QTest::addColumn<int>("leastArrivals");
+        QTest::newRow("one packet per reply") << ScriptedSmtpServer::Script::AcceptAll << 6;
+        // Seven replies in three pieces each; the last may meet the close.
+        QTest::newRow("replies split over packets") << ScriptedSmtpServer::Script::SplitReplies << 18;
+    }
+
+    void fullSessionOnScriptedServers()
+    {
+        QFETCH(ScriptedSmtpServer::Script, script);
+        QFETCH(int, leastArrivals);
+        ScriptedSmtpServer server(script);
+        QSignalSpy arrivals(m_winsock.get(), &TcpClient::dataArrival);
+        QVERIFY(send(server.portText()));
+        QVERIFY2(arrivals.count() >= leastArrivals, QByteArray::number(arrivals.count()).constData());
+        QCOMPARE(shownTexts(), QStringList());
+        QCOMPARE(m_winsock->state(), int(TcpClient::Closed));
+        const QByteArray received = server.received();
+        const qsizetype dataStart = received.indexOf("data\r\n") + 6;
+        const QByteArray data = received.mid(dataStart, received.indexOf("\r\n.\r\n") + 2 - dataStart);
+        QVERIFY(data.startsWith("From: Leitstand <leitstand@example.org>\r\nDate: "));
+        QCOMPARE(received, commandsBefore(data));
+        QTRY_VERIFY(server.peerGone());
+    }
+
+    void refusedRecipientEndsTheSession()
+    {
+        ScriptedSmtpServer server(ScriptedSmtpServer::Script::RefuseRecipient);
+        QVERIFY(!send(server.portText()));
+        verifyOneWaitMessage(QStringLiteral("SMTP service error, impromper response code. Code should have been: 250 "
+                                            "Code recieved: 550 5.1.1 <nobody@example.org>: no such user\r\n"));
+        QCOMPARE(server.received(),
+                 QByteArray("HELO alarm\r\nmail from:<leitstand@example.org>\r\nrcpt to:<meier@example.org>\r\nquit\r\n"));
+        QCOMPARE(m_winsock->state(), int(TcpClient::Closed));
+        QTRY_VERIFY(server.peerGone());
+    }
+
+    void silentServerTimesOut()
+    {
+        setSmtpReplyWaitMs(300);
+        ScriptedSmtpServer server(ScriptedSmtpServer::Script::Silent);
+        QVERIFY(!send(server.portText()));
+        verifyOneWaitMessage(QStringLiteral("SMTP service error, timed out while waiting for response"));
+        QCOMPARE(server.received(), QByteArray("quit\r\n"));
+        QCOMPARE(m_winsock->state(), int(TcpClient::Closed));
+        QTRY_VERIFY(server.peerGone());
+    }
+
+    void connectionLostInTheMiddle()
+    {
+        ScriptedSmtpServer server(ScriptedSmtpServer::Script::DropAfterSender);
+        QVERIFY(!send(server.portText()));
+        verifyOneWaitMessage(QStringLiteral("SMTP service error, connection closed while waiting for response"));
+        QCOMPARE(server.received(), QByteArray("HELO alarm\r\nmail from:<leitstand@example.org>\r\n"));
+        QCOMPARE(m_winsock->state(), int(TcpClient::Closed));
+    }
+
+    void nextEmailAfterAFailureGoesOut()
+    {
+        ScriptedSmtpServer refusing(ScriptedSmtpServer::Script::RefuseRecipient);
+        QVERIFY(!send(refusing.portText()));
+        m_shown.clear();
+        const int n = m_sink.messageCount() + 1;
+        QVERIFY(send(m_sink.portText(), QStringLiteral("Zweiter Versuch")));
+        QCOMPARE(shownTexts(), QStringList());
+        QVERIFY(m_sink.saved(n, "data").contains("\r\nSubject: Zweiter Versuch\r\n"));
+        QCOMPARE(m_winsock->state(), int(TcpClient::Closed));
+    }
+
+    void refusedConnectionShowsTheSocketError()
+    {
+        quint16 port = 0;
+        {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+            port = closed.serverPort();
+        }
+        QVERIFY(!send(QString::number(port)));
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("Winsock Error number 10061\r\nConnection is forcefully rejected")});
+        QCOMPARE(m_shown.first().title, QStringLiteral("Winsock Error"));
+        QCOMPARE(m_shown.first().style, MsgBoxStyle::Exclamation | MsgBoxStyle::OKOnly);
+        QCOMPARE(m_winsock->state(), int(TcpClient::Closed));
+    }
+
+    void busyControlSendsNothing()
+    {
+        ScriptedSmtpServer server(ScriptedSmtpServer::Script::AcceptAll);
+        m_winsock->setRemoteHost(host);
+        m_winsock->setRemotePort(server.portText());
+        m_winsock->connectRemote();
+        QTRY_COMPARE(m_winsock->state(), int(TcpClient::Connected));
+        QVERIFY(!send(server.portText()));
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("7")});
+        QCOMPARE(m_shown.first().style, MsgBoxStyle::OKOnly);
+        QCOMPARE(server.received(), QByteArray());
+        QCOMPARE(m_winsock->state(), int(TcpClient::Connected));
+
+        // The entry record: the declaration line, then the parameters in declaration order.
+        const QStringList lines = ErrPtnr::callStackLines();
+        QVERIFY(lines.size() >= 11);
+        QVERIFY2(lines.at(0).endsWith(QStringLiteral(
+                     " [modEMail] Sub SendEmail(WinSock As Control, MailServerName As String, ServerPort As String, "
+                     "SMTPAccount As String, FromName As String, FromEmailAddress As String, ToName As String, "
+                     "ToEmailAddress As String, EmailSubject As String, EmailBodyOfMessage As String)")),
+                 qPrintable(lines.at(0)));
+        QCOMPARE(lines.mid(1, 10),
+                 (QStringList{QStringLiteral("\tWinSock:\t[TYPE]"), QStringLiteral("\tMailServerName:\t127.0.0.1"),
+                              QStringLiteral("\tServerPort:\t") + server.portText(),
+                              QStringLiteral("\tSMTPAccount:\talarm"), QStringLiteral("\tFromName:\tLeitstand"),
+                              QStringLiteral("\tFromEmailAddress:\tleitstand@example.org"),
+                              QStringLiteral("\tToName:\tMeier"), QStringLiteral("\tToEmailAddress:\tmeier@example.org"),
+                              QStringLiteral("\tEmailSubject:\tPumpe 3 ausgefallen"),
+                              QStringLiteral("\tEmailBodyOfMessage:\t")}));
+    }
+
+    void errorInTheSessionGoesToTheTrap()
+    {
+        QVERIFY(!send(QStringLiteral("smtp")));
+        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(m_shown.first().kind, ModalRequest::Kind::Dialog);
+        QVERIFY2(m_shown.first().text.startsWith(QStringLiteral("380 (")), qPrintable(m_shown.first().text));
+        QVERIFY2(m_shown.first().text.contains(QStringLiteral("|modEMail|SendEmail|")), qPrintable(m_shown.first().text));
+        QCOMPARE(m_winsock->state(), int(TcpClient::Closed));
+    }
+};
+
+QTEST_MAIN(TestEmail)
+#include "tst_email.moc"

@@ -1,0 +1,276 @@
+#include "modEMail.h"
+
+#include "ModalSeam.h"
+#include "Procedure.h"
+#include "SmtpText.h"
+#include "TcpClient.h"
+#include "modSVGlobal.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QStringList>
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
+#include <exception>
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+
+int &replyWaitMs()
+{
+    static int value = DefaultSmtpReplyWaitMs;
+    return value;
+}
+
+// The control of the session in progress, for WaitFor to see the connection end.
+TcpClient *g_session = nullptr;
+
+class SessionScope
+{
+public:
+    explicit SessionScope(TcpClient &client) : m_previous(g_session) { g_session = &client; }
+    ~SessionScope() { g_session = m_previous; }
+    SessionScope(const SessionScope &) = delete;
+    SessionScope &operator=(const SessionScope &) = delete;
+
+private:
+    TcpClient *m_previous;
+};
+
+// A reply is complete with its last line: three digits not followed by "-" (multi-line replies
+// continue with "ddd-"). Any other finished line ends it as well: the server speaks no SMTP.
+bool holdsCompleteReply(const QString &buffer)
+{
+    const int lastBreak = buffer.lastIndexOf(u'\n');
+    if (lastBreak < 0)
+        return false;
+    const QStringList lines = buffer.left(lastBreak).split(u'\n');
+    for (const QString &raw : lines) {
+        QString line = raw;
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        const bool continued = line.size() >= 4 && line.at(0).isDigit() && line.at(1).isDigit()
+            && line.at(2).isDigit() && line.at(3) == u'-';
+        if (!continued)
+            return true;
+    }
+    return false;
+}
+
+bool connectionAlive(const TcpClient *client)
+{
+    if (!client)
+        return true;
+    const int state = client->state();
+    return state == TcpClient::ResolvingHost || state == TcpClient::HostResolved || state == TcpClient::Connecting
+        || state == TcpClient::Connected;
+}
+
+// Lets the event loop run until the control reports something or `ms` have passed. The short
+// cap keeps an eye on the reply buffer should it be filled some other way.
+void yieldForNews(TcpClient *client, qint64 ms)
+{
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    if (client) {
+        QObject::connect(client, &TcpClient::dataArrival, &loop, &QEventLoop::quit);
+        QObject::connect(client, &TcpClient::peerClosed, &loop, &QEventLoop::quit);
+        QObject::connect(client, &TcpClient::error, &loop, &QEventLoop::quit);
+        QObject::connect(client, &QObject::destroyed, &loop, &QEventLoop::quit);
+    }
+    timer.start(static_cast<int>(std::clamp<qint64>(ms, 1, 250)));
+    loop.exec();
+}
+
+void showWaitError(const QString &text)
+{
+    ModalSeam::msgBox(text, MsgBoxStyle::Information | MsgBoxStyle::OKOnly, QStringLiteral("Error"));
+}
+
+// Ends the session on any path: a "quit" to a server still listening (given a moment to leave
+// the socket before it is dropped), then the connection closed.
+void endSession(TcpClient &client, bool quitSent)
+{
+    try {
+        if (!quitSent && client.state() == TcpClient::Connected) {
+            gSMTPResponse.clear();
+            client.sendData(QStringLiteral("quit") + crlf);
+            QElapsedTimer waited;
+            waited.start();
+            const qint64 grace = std::min(smtpReplyWaitMs(), 2000);
+            while (!holdsCompleteReply(gSMTPResponse) && client.state() == TcpClient::Connected
+                   && waited.elapsed() < grace)
+                yieldForNews(&client, grace - waited.elapsed());
+        }
+    } catch (const std::exception &) {
+        // The connection is going anyway.
+    }
+    client.close();
+    gSMTPResponse.clear();
+}
+
+}
+
+int smtpReplyWaitMs()
+{
+    return replyWaitMs();
+}
+
+void setSmtpReplyWaitMs(int milliseconds)
+{
+    replyWaitMs() = milliseconds > 0 ? milliseconds : DefaultSmtpReplyWaitMs;
+}
+
+bool SendEmail(TcpClient &WinSock, const QString &MailServerName, const QString &ServerPort,
+               const QString &SMTPAccount, const QString &FromName, const QString &FromEmailAddress,
+               const QString &ToName, const QString &ToEmailAddress, const QString &EmailSubject,
+               const QString &EmailBodyOfMessage)
+{
+    Procedure proc("[modEMail] Sub SendEmail(WinSock As Control, MailServerName As String, ServerPort As String, "
+                   "SMTPAccount As String, FromName As String, FromEmailAddress As String, ToName As String, "
+                   "ToEmailAddress As String, EmailSubject As String, EmailBodyOfMessage As String)",
+                   {{"EmailBodyOfMessage", EmailBodyOfMessage},
+                    {"EmailSubject", EmailSubject},
+                    {"ToEmailAddress", ToEmailAddress},
+                    {"ToName", ToName},
+                    {"FromEmailAddress", FromEmailAddress},
+                    {"FromName", FromName},
+                    {"SMTPAccount", SMTPAccount},
+                    {"ServerPort", ServerPort},
+                    {"MailServerName", MailServerName},
+                    CallParam::object("WinSock")});
+    bool accepted = false;
+    bool ownsConnection = false;
+    bool quitSent = false;
+    proc.run([&] {
+        WinSock.setLocalPort(0);
+        if (WinSock.state() != TcpClient::Closed) {
+            // Another session is using the control.
+            ModalSeam::msgBox(QString::number(WinSock.state()), MsgBoxStyle::OKOnly);
+            return;
+        }
+        ownsConnection = true;
+
+        const QString mailFrom = QStringLiteral("mail from:<") + SmtpText::address(FromEmailAddress) + u'>' + crlf;
+        const QString rcptTo = QStringLiteral("rcpt to:<") + SmtpText::address(ToEmailAddress) + u'>' + crlf;
+        const QString header = QStringLiteral("From: ") + SmtpText::mailbox(FromName, FromEmailAddress) + crlf
+            + QStringLiteral("Date: ") + SmtpText::dateText(QDateTime::currentDateTime()) + crlf
+            + QStringLiteral("X-Mailer: Cindrel Mailer v 2.x") + crlf
+            + QStringLiteral("To: ") + SmtpText::mailbox(ToName, ToEmailAddress) + crlf
+            + QStringLiteral("Subject: ") + SmtpText::headerValue(EmailSubject) + crlf;
+        const QString bodyLine = SmtpText::dataBody(EmailBodyOfMessage) + crlf;
+
+        const SessionScope session(WinSock);
+        gSMTPResponse.clear();
+        WinSock.setRemoteHost(MailServerName);
+        WinSock.setRemotePort(ServerPort);
+        WinSock.connectRemote();
+        if (!WaitFor(QStringLiteral("220")))
+            return;
+        WinSock.sendData(QStringLiteral("HELO ") + SmtpText::singleLine(SMTPAccount) + crlf);
+        if (!WaitFor(QStringLiteral("250")))
+            return;
+        WinSock.sendData(mailFrom);
+        if (!WaitFor(QStringLiteral("250")))
+            return;
+        WinSock.sendData(rcptTo);
+        if (!WaitFor(QStringLiteral("250")))
+            return;
+        WinSock.sendData(QStringLiteral("data") + crlf);
+        if (!WaitFor(QStringLiteral("354")))
+            return;
+        WinSock.sendData(header + crlf);
+        WinSock.sendData(bodyLine + crlf);
+        WinSock.sendData(QStringLiteral(".") + crlf);
+        if (!WaitFor(QStringLiteral("250")))
+            return;
+        accepted = true;
+        WinSock.sendData(QStringLiteral("quit") + crlf);
+        quitSent = true;
+        WaitFor(QStringLiteral("221"));
+    });
+    if (ownsConnection)
+        endSession(WinSock, quitSent);
+    return accepted;
+}
+
+bool WaitFor(const QString &ResponseCode)
+{
+    Procedure proc("[modEMail] Sub WaitFor(ResponseCode As String)", {{"ResponseCode", ResponseCode}});
+    bool arrived = false;
+    proc.run([&] {
+        TcpClient *const client = g_session;
+        QElapsedTimer start;
+        start.start();
+        const qint64 wait = smtpReplyWaitMs();
+        while (!holdsCompleteReply(gSMTPResponse)) {
+            if (!connectionAlive(client)) {
+                // A socket error has shown its own message already.
+                if (client->state() != TcpClient::Error)
+                    showWaitError(QStringLiteral("SMTP service error, connection closed while waiting for response"));
+                return;
+            }
+            if (start.elapsed() > wait) {
+                if (gSMTPResponse.isEmpty())
+                    showWaitError(QStringLiteral("SMTP service error, timed out while waiting for response"));
+                else
+                    showWaitError(QStringLiteral("SMTP service error, impromper response code. Code should have been: ")
+                                  + ResponseCode + QStringLiteral(" Code recieved: ") + gSMTPResponse);
+                return;
+            }
+            yieldForNews(client, wait - start.elapsed() + 1);
+        }
+        if (gSMTPResponse.left(3) != ResponseCode) {
+            showWaitError(QStringLiteral("SMTP service error, impromper response code. Code should have been: ")
+                          + ResponseCode + QStringLiteral(" Code recieved: ") + gSMTPResponse);
+            return;
+        }
+        gSMTPResponse.clear();
+        arrived = true;
+    });
+    return arrived;
+}
+
+void Winsock1_DataArrival(TcpClient &Winsock1, qint32 bytesTotal)
+{
+    Procedure proc("[SVMain] Private Sub Winsock1_DataArrival(ByVal bytesTotal As Long)", {{"bytesTotal", bytesTotal}});
+    // A reply may come in several pieces: they are kept together until WaitFor takes it.
+    proc.run([&] { gSMTPResponse += Winsock1.getData(); });
+}
+
+void Winsock1_Error(qint32 Number, QString &Description, qint32 Scode, const QString &Source,
+                    const QString &HelpFile, qint32 HelpContext, bool &CancelDisplay)
+{
+    Procedure proc("[SVMain] Private Sub Winsock1_Error(ByVal Number As Integer, Description As String, ByVal Scode "
+                   "As Long, ByVal Source As String, ByVal HelpFile As String, ByVal HelpContext As Long, "
+                   "CancelDisplay As Boolean)",
+                   {{"CancelDisplay", CancelDisplay},
+                    {"HelpContext", HelpContext},
+                    {"HelpFile", HelpFile},
+                    {"Source", Source},
+                    {"Scode", Scode},
+                    {"Description", Description},
+                    {"Number", Number}});
+    proc.run([&] {
+        ModalSeam::msgBox(QStringLiteral("Winsock Error number ") + QString::number(Number) + crlf + Description,
+                          MsgBoxStyle::Exclamation | MsgBoxStyle::OKOnly, QStringLiteral("Winsock Error"));
+    });
+}
+
+void connectWinsockEvents(TcpClient &Winsock1)
+{
+    QObject::connect(&Winsock1, &TcpClient::dataArrival, &Winsock1, [&Winsock1](qint64 bytesTotal) {
+        Winsock1_DataArrival(Winsock1, static_cast<qint32>(std::min<qint64>(bytesTotal, std::numeric_limits<qint32>::max())));
+    });
+    QObject::connect(&Winsock1, &TcpClient::error, &Winsock1, [&Winsock1](int number, const QString &description) {
+        QString text = description;
+        bool cancelDisplay = false;
+        Winsock1_Error(number, text, number, Winsock1.objectName(), QString(), 0, cancelDisplay);
+    });
+}
