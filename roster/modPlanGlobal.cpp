@@ -1,0 +1,9 @@
+#include "modPlanGlobal.h"
+
+Recordset grsFunctions;
+
+DbConnection &gcnPlan()
+{
+    static DbConnection connection;
+    return connection;
+}
