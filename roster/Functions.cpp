@@ -5,9 +5,20 @@
 #include "modPlanGlobal.h"
 
 #include <QDate>
+#include <QStringList>
 #include <QVariantList>
 
+#include <utility>
+
 std::array<MonthEntry, 13> gMonths;
+
+namespace {
+constexpr int SlotsPerDay = 48;
+// Rows per insert: each statement costs a prepare, and the driver's binding grows with the
+// square of its placeholders; eight rows (40 values) is where a month is quickest.
+constexpr int RowsPerStatement = 8;
+static_assert(SlotsPerDay % RowsPerStatement == 0, "a statement never spans two days");
+}
 
 QString RosterDate(int year, int month, int day)
 {
@@ -75,17 +86,27 @@ void AppendMonth(qint16 SetMonth, qint16 SetYear)
             return;
 
         // The existence test looks only at day 1, 12:00: a month must never stay half made.
-        const QString insert = QStringLiteral(
-            "INSERT INTO Einsatz (Datum, Uhrzeit, Bediener, Elektriker, Schlosser) VALUES (?, ?, ?, ?, ?)");
+        // The slots go in in order, a few rows per statement.
         const QString nobody = QStringLiteral("0");
+        QString insert = QStringLiteral(
+            "INSERT INTO Einsatz (Datum, Uhrzeit, Bediener, Elektriker, Schlosser) VALUES (?, ?, ?, ?, ?)");
+        for (int row = 1; row < RowsPerStatement; ++row)
+            insert += QStringLiteral(", (?, ?, ?, ?, ?)");
+        QStringList slotTimes;
+        for (int hour = 0; hour < 24; ++hour)
+            slotTimes << RosterTime(hour, 0) << RosterTime(hour, 30);
         const int days = gMonths[static_cast<size_t>(SetMonth)].Days;
         cn.beginTrans();
         try {
+            QVariantList values;
+            values.reserve(RowsPerStatement * 5);
             for (int day = 1; day <= days; ++day) {
                 const QString date = RosterDate(SetYear, SetMonth, day);
-                for (int hour = 0; hour < 24; ++hour) {
-                    cn.execute(insert, {date, RosterTime(hour, 0), nobody, nobody, nobody});
-                    cn.execute(insert, {date, RosterTime(hour, 30), nobody, nobody, nobody});
+                for (int first = 0; first < SlotsPerDay; first += RowsPerStatement) {
+                    values.clear();
+                    for (int slot = first; slot < first + RowsPerStatement; ++slot)
+                        values << date << slotTimes.at(slot) << nobody << nobody << nobody;
+                    cn.execute(insert, values);
                 }
             }
             cn.commitTrans();
