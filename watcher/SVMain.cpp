@@ -1,5 +1,8 @@
 #include "SVMain.h"
 
+#include "SmsReport.h"
+#include "modEMail.h"
+
 #include "DataGrid.h"
 #include "FillErrorGrid.h"
 #include "InstallSettings.h"
@@ -102,9 +105,8 @@ SVMain::SVMain(QWidget *parent)
     connect(m_ovtCheckEvents, &TimerControl::OnTimer, this, &SVMain::ovtCheckEvents_OnTimer);
     connect(m_ovtMeldungenSenden, &TimerControl::OnTimer, this, &SVMain::ovtMeldungenSenden_OnTimer);
     connect(m_ovtErrorRefresh, &TimerControl::OnTimer, this, &SVMain::ovtErrorRefresh_OnTimer);
-    connect(m_mmSMSTool, &SmsComponent::messageSent, this, &SVMain::mmSMSTool_MessageSent);
-    connect(m_Winsock1, &TcpClient::dataArrival, this, &SVMain::Winsock1_DataArrival);
-    connect(m_Winsock1, &TcpClient::error, this, &SVMain::Winsock1_Error);
+    connect(m_mmSMSTool, &SmsComponent::messageSent, this, &mmSMSTool_MessageSent);
+    connectWinsockEvents(*m_Winsock1);
 
     g_instance = this;
 }

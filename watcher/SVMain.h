@@ -20,10 +20,9 @@ class URLLink;
 // the TCP client of the mail session). It ends the program when it unloads.
 //
 // Work handlers of other modules hook in here (SVMainHooks.cpp): the trigger table at load
-// (loadTriggerTable), the SMTP settings at load (openSmtpParameter), ovtCheckEvents_OnTimer,
-// ovtMeldungenSenden_OnTimer, mmSMSTool_MessageSent, Winsock1_DataArrival and Winsock1_Error.
-// They are connected to their controls already. Each timer handler skips a tick while its
-// previous run is still working.
+// (loadTriggerTable), the SMTP settings at load (openSmtpParameter), ovtCheckEvents_OnTimer and
+// ovtMeldungenSenden_OnTimer. Each timer handler skips a tick while its previous run is still
+// working.
 class SVMain : public QWidget
 {
     Q_OBJECT
@@ -60,13 +59,10 @@ public:
     void ovtErrorRefresh_OnTimer();
     void FillErrorGrid(Recordset &recData, DataGrid &grdError);
 
-    // Hooks of the trigger checks, the dispatch, the SMS reports and the mail session.
+    // The trigger checks and the dispatch. The SMS reports (SmsReport.h) and the mail session's
+    // socket events (modEMail.h) are connected to their module procedures directly.
     void ovtCheckEvents_OnTimer();
     void ovtMeldungenSenden_OnTimer();
-    void mmSMSTool_MessageSent(int index, int status, int error, int attempts, int duration,
-                               const QDateTime &transmission);
-    void Winsock1_DataArrival(qint64 bytesTotal);
-    void Winsock1_Error(int number, const QString &description);
 
     // What unloading the window does last; by default the process ends at once. Tests put a
     // recorder in its place; an empty function restores the default.
@@ -91,7 +87,6 @@ private:
     TimerControl *m_ovtMeldungenSenden = nullptr;
     TimerControl *m_ovtErrorRefresh = nullptr;
 
-    bool m_checkingEvents = false;
     bool m_sendingMessages = false;
     bool m_refreshingErrors = false;
 };

@@ -5,11 +5,16 @@
 #include "SVMain.h"
 
 #include "ReentryGuard.h"
+#include "TriggerCheck.h"
+#include "modSVFunctionsa.h"
 
 // Form_Load, after the connection is open: the trigger table with every trigger's first value
 // (ReadMessages, MakeMessageRecordset, InitializeMessageEvents, in this order).
 void SVMain::loadTriggerTable()
 {
+    ReadMessages();
+    MakeMessageRecordset();
+    InitializeMessageEvents();
 }
 
 // Form_Load, after the work timers are enabled: GetSMTPParameter (grsSMTP, kept open).
@@ -20,9 +25,7 @@ void SVMain::openSmtpParameter()
 // Every Fehlerintervall seconds: the trigger checks.
 void SVMain::ovtCheckEvents_OnTimer()
 {
-    const ReentryGuard guard(m_checkingEvents);
-    if (!guard.entered())
-        return;
+    CheckEvents(); // records its own entry and skips a tick while the previous one runs
 }
 
 // Every Meldungsintervall seconds: the dispatch of pending events.
@@ -33,27 +36,3 @@ void SVMain::ovtMeldungenSenden_OnTimer()
         return;
 }
 
-// The SMS component's outcome of one message (delivery report).
-void SVMain::mmSMSTool_MessageSent(int index, int status, int error, int attempts, int duration,
-                                   const QDateTime &transmission)
-{
-    Q_UNUSED(index)
-    Q_UNUSED(status)
-    Q_UNUSED(error)
-    Q_UNUSED(attempts)
-    Q_UNUSED(duration)
-    Q_UNUSED(transmission)
-}
-
-// Text from the mail server.
-void SVMain::Winsock1_DataArrival(qint64 bytesTotal)
-{
-    Q_UNUSED(bytesTotal)
-}
-
-// A failure of the mail session's connection.
-void SVMain::Winsock1_Error(int number, const QString &description)
-{
-    Q_UNUSED(number)
-    Q_UNUSED(description)
-}

@@ -39,6 +39,7 @@ void MakeMessageRecordset()
 {
     Procedure proc("[modSVFunctionsa] Public Sub MakeMessageRecordset()");
     proc.run([&] {
+        grsTriggerState = Recordset(); // a new table each time the definitions are read
         grsTriggerState.appendField(QStringLiteral("Nr"), QMetaType::Double);
         grsTriggerState.appendField(QStringLiteral("Meldung"), QMetaType::QString);
         grsTriggerState.appendField(QStringLiteral("QuellID"), QMetaType::Int);
