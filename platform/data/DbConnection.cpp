@@ -1,13 +1,16 @@
 #include "DbConnection.h"
 
 #include "RuntimeError.h"
+#include "SqliteStatement.h"
 
 #include <QAtomicInteger>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -95,6 +98,10 @@ void DbConnection::close()
 {
     if (!QSqlDatabase::contains(m_name))
         return;
+    for (const std::weak_ptr<SqliteStatement> &weak : m_statements)
+        if (const auto statement = weak.lock())
+            statement->finalize();
+    m_statements.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (m_inTransaction)
@@ -140,7 +147,17 @@ int DbConnection::execute(const QString &sql, const QVariantList &params)
 
 Recordset DbConnection::openRecordset(const QString &sql, const QVariantList &params, Recordset::CursorType cursor)
 {
-    return Recordset::fromQuery(prepared(database(), sql, params, true), cursor);
+    const QVariant handle = database().driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0 || !handle.isValid())
+        throw RuntimeError(ErrorNumber::ConnectionUnusable, QStringLiteral("The SQLite handle of the connection is not available."),
+                           QStringLiteral("Connection"));
+    auto statement = std::make_shared<SqliteStatement>(*static_cast<sqlite3 *const *>(handle.constData()), sql, params);
+    // Statements still open when the connection closes are released first.
+    m_statements.erase(std::remove_if(m_statements.begin(), m_statements.end(),
+                                      [](const std::weak_ptr<SqliteStatement> &s) { return s.expired(); }),
+                       m_statements.end());
+    m_statements.push_back(statement);
+    return Recordset::fromStatement(std::move(statement), cursor);
 }
 
 void DbConnection::beginTrans()

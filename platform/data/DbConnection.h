@@ -6,6 +6,11 @@
 #include <QString>
 #include <QVariantList>
 
+#include <memory>
+#include <vector>
+
+class SqliteStatement;
+
 // One connection to the alarm database (SQLite), with a connection name of its own.
 //
 // open() never creates a file: a missing database is an error. Every connection runs in WAL
@@ -49,5 +54,6 @@ private:
 
     QString m_name;
     QString m_path;
+    std::vector<std::weak_ptr<SqliteStatement>> m_statements;
     bool m_inTransaction = false;
 };

@@ -2,12 +2,9 @@
 
 #include "FindString.h"
 #include "RuntimeError.h"
+#include "SqliteStatement.h"
 
 #include <QHash>
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <vector>
 
@@ -71,9 +68,8 @@ struct Recordset::Impl
     Edit edit = Edit::None;
     Row buffer;
 
-    // Forward-only
-    std::unique_ptr<QSqlQuery> query;
-    Row current;
+    // Forward-only: values are read from the statement's current row when a field is read.
+    std::shared_ptr<SqliteStatement> statement;
     bool fwdBOF = true;
     bool fwdEOF = true;
 
@@ -144,11 +140,7 @@ struct Recordset::Impl
     {
         if (edit == Edit::Adding)
             return buffer;
-        if (forwardOnly()) {
-            if (fwdEOF || fwdBOF)
-                raiseNoCurrentRecord();
-            return current;
-        }
+        Q_ASSERT(!forwardOnly());
         if (currentDeleted || pos < 0 || pos >= viewSize())
             raiseNoCurrentRecord();
         return rows[static_cast<size_t>(view[static_cast<size_t>(pos)])];
@@ -156,19 +148,17 @@ struct Recordset::Impl
 
     void fetchNext()
     {
-        if (query->next()) {
-            const int n = names.size();
-            for (int i = 0; i < n; ++i)
-                current[i] = query->value(i);
-            fwdBOF = false;
-            fwdEOF = false;
-        } else {
-            if (query->lastError().isValid())
-                throw RuntimeError(query->lastError().nativeErrorCode().toLong(),
-                                   query->lastError().text(), QStringLiteral("Recordset"));
-            fwdBOF = false;
-            fwdEOF = true;
-        }
+        fwdEOF = !statement->step();
+        fwdBOF = false;
+    }
+
+    QVariant currentValue(int i) const
+    {
+        if (!forwardOnly())
+            return currentRow().at(i);
+        if (fwdEOF || fwdBOF)
+            raiseNoCurrentRecord();
+        return statement->value(i);
     }
 
     void commitPendingAdd()
@@ -198,33 +188,28 @@ struct Recordset::Impl
 
 Recordset::Recordset() : d(std::make_shared<Impl>()) {}
 
-Recordset Recordset::fromQuery(std::unique_ptr<QSqlQuery> query, CursorType cursorType)
+Recordset Recordset::fromStatement(std::shared_ptr<SqliteStatement> statement, CursorType cursorType)
 {
     Recordset rs;
     Impl &m = *rs.d;
     m.kind = Impl::Kind::Query;
     m.cursor = cursorType;
-    const QSqlRecord rec = query->record();
-    for (int i = 0; i < rec.count(); ++i)
-        m.addName(rec.fieldName(i), static_cast<QMetaType::Type>(rec.field(i).metaType().id()));
+    const int n = statement->columnCount();
+    for (int i = 0; i < n; ++i)
+        m.addName(statement->columnName(i), statement->columnType(i));
     m.state = State::Open;
     if (cursorType == CursorType::ForwardOnly) {
-        m.current.resize(rec.count());
-        m.query = std::move(query);
+        m.statement = std::move(statement);
         m.fetchNext();
         m.fwdBOF = m.fwdEOF;
     } else {
-        const int n = rec.count();
-        while (query->next()) {
+        while (statement->step()) {
             Row row(n);
             for (int i = 0; i < n; ++i)
-                row[i] = query->value(i);
+                row[i] = statement->value(i);
             m.rows.push_back(std::move(row));
         }
-        if (query->lastError().isValid())
-            throw RuntimeError(query->lastError().nativeErrorCode().toLong(), query->lastError().text(),
-                               QStringLiteral("Recordset"));
-        query.reset();
+        statement->finalize();
         m.rebuildView();
         m.pos = m.view.empty() ? -1 : 0;
     }
@@ -263,7 +248,7 @@ void Recordset::open()
 void Recordset::close()
 {
     d->requireOpen();
-    d->query.reset();
+    d->statement.reset();
     d->rows.clear();
     d->view.clear();
     d->edit = Impl::Edit::None;
@@ -302,9 +287,7 @@ void Recordset::moveFirst()
 {
     d->beforeMove();
     if (d->forwardOnly()) {
-        if (!d->query->exec())
-            throw RuntimeError(d->query->lastError().nativeErrorCode().toLong(),
-                               d->query->lastError().text(), QStringLiteral("Recordset"));
+        d->statement->reset();
         d->fetchNext();
         d->fwdBOF = d->fwdEOF;
         return;
@@ -357,13 +340,13 @@ QVariant Recordset::value(int index) const
 {
     d->requireOpen();
     d->checkField(index);
-    return d->currentRow().at(index);
+    return d->currentValue(index);
 }
 
 QVariant Recordset::value(const QString &field) const
 {
     d->requireOpen();
-    return d->currentRow().at(d->field(field));
+    return d->currentValue(d->field(field));
 }
 
 void Recordset::setValue(int index, const QVariant &value)

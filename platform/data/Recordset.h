@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class QSqlQuery;
+class SqliteStatement;
 
 // A record set in the role of the original data objects: rows with named fields, a current
 // record, EOF/BOF, and Null values (a null QVariant).
@@ -73,6 +73,6 @@ public:
 private:
     friend class DbConnection;
     struct Impl;
-    static Recordset fromQuery(std::unique_ptr<QSqlQuery> query, CursorType cursorType);
+    static Recordset fromStatement(std::shared_ptr<SqliteStatement> statement, CursorType cursorType);
     std::shared_ptr<Impl> d;
 };

@@ -1,9 +1,12 @@
 #include "LineStore.h"
 
+#include <algorithm>
+
 void LineStore::clear()
 {
-    std::vector<char>().swap(m_pool);
-    std::vector<std::uint64_t>().swap(m_offsets);
+    // The capacity stays: a grid is refilled at every refresh, mostly with as many lines again.
+    m_pool.clear();
+    m_offsets.clear();
 }
 
 void LineStore::reserve(std::size_t lines, std::size_t bytes)
@@ -25,8 +28,9 @@ void LineStore::append(const QString &line, const QString &separator, int fieldC
         if (to < 0)
             to = line.size();
         const QByteArray utf8 = QStringView(line).mid(from, to - from).toUtf8();
-        for (const char c : utf8)
-            m_pool.push_back(c == Unit ? ' ' : c);
+        const std::size_t at = m_pool.size();
+        m_pool.insert(m_pool.end(), utf8.cbegin(), utf8.cend());
+        std::replace(m_pool.begin() + std::ptrdiff_t(at), m_pool.end(), Unit, ' ');
         from = to == line.size() ? line.size() + 1 : to + separator.size();
     }
 }
