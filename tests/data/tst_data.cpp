@@ -164,6 +164,46 @@ private slots:
         QCOMPARE(errorNumberOf([&] { rs.isEOF(); }), ErrorNumber::ObjectClosed);
     }
 
+    void closingTheConnectionReleasesOpenRecordsets()
+    {
+        DbConnection cn;
+        cn.open(m_db);
+        Recordset rs = cn.openRecordset(QStringLiteral("SELECT ID FROM Aktion ORDER BY ID"));
+        QCOMPARE(rs.value(0).toInt(), 1);
+        cn.close();
+        QVERIFY(!cn.isOpen());
+        QCOMPARE(errorNumberOf([&] { rs.value(0); }), ErrorNumber::ObjectClosed);
+        QCOMPARE(errorNumberOf([&] { rs.moveNext(); }), ErrorNumber::ObjectClosed);
+        cn.open(m_db); // the file is not left locked
+        QCOMPARE(cn.execute(QStringLiteral("UPDATE Einstellungen SET Sammelmeldung = Sammelmeldung")), 1);
+    }
+
+    void valuesKeepTheirKindThroughBinding_data()
+    {
+        QTest::addColumn<QVariant>("bound");
+        QTest::addColumn<QString>("sqliteType");
+        QTest::newRow("int") << QVariant(42) << QStringLiteral("integer");
+        QTest::newRow("bool") << QVariant(true) << QStringLiteral("integer");
+        QTest::newRow("double") << QVariant(2.5) << QStringLiteral("real");
+        QTest::newRow("text with umlaut") << QVariant(QStringLiteral("Störung")) << QStringLiteral("text");
+        QTest::newRow("null") << QVariant() << QStringLiteral("null");
+        QTest::newRow("bytes") << QVariant(QByteArray("\0\1", 2)) << QStringLiteral("blob");
+    }
+
+    void valuesKeepTheirKindThroughBinding()
+    {
+        QFETCH(QVariant, bound);
+        QFETCH(QString, sqliteType);
+        DbConnection cn;
+        cn.open(m_db);
+        Recordset rs = cn.openRecordset(QStringLiteral("SELECT typeof(?), ?"), {bound, bound});
+        QCOMPARE(rs.value(0).toString(), sqliteType);
+        QCOMPARE(rs.value(1).isNull(), bound.isNull());
+        if (!bound.isNull() && bound.metaType().id() != QMetaType::Bool)
+            QCOMPARE(rs.value(1).toString(), bound.toString());
+        QCOMPARE(errorNumberOf([&] { cn.openRecordset(QStringLiteral("SELECT ?"), {}); }), ErrorNumber::InvalidArgument);
+    }
+
     void staticNavigation()
     {
         DbConnection cn;
