@@ -37,20 +37,29 @@ QString repeatText(const QVariant &status, std::optional<qint64> number)
 
 }
 
-QString DeliveryStatus::smsText(const QVariant &status)
+namespace {
+
+enum class Channel { Sms, EMail };
+
+// 997 is an e-mail state only: an SMS status 997 reads as a repeat count like any other value.
+QString statusText(const QVariant &status, Channel channel)
 {
     const std::optional<qint64> number = wholeNumber(status);
     if (number) {
         switch (*number) {
-        case New:
+        case DeliveryStatus::New:
             return QStringLiteral("neu");
-        case Sent:
+        case DeliveryStatus::Sent:
             return QStringLiteral("gesendet");
-        case NotWanted:
-            return QStringLiteral("keine SMS");
-        case NobodyOnDuty:
+        case DeliveryStatus::NoSmtpSettings:
+            if (channel == Channel::EMail)
+                return QStringLiteral("keine SMTP Daten");
+            break;
+        case DeliveryStatus::NotWanted:
+            return channel == Channel::Sms ? QStringLiteral("keine SMS") : QStringLiteral("keine EMail");
+        case DeliveryStatus::NobodyOnDuty:
             return QStringLiteral("keine Bereitschaft");
-        case SendError:
+        case DeliveryStatus::SendError:
             return QStringLiteral("Sendefehler");
         default:
             break;
@@ -59,26 +68,14 @@ QString DeliveryStatus::smsText(const QVariant &status)
     return repeatText(status, number);
 }
 
+}
+
+QString DeliveryStatus::smsText(const QVariant &status)
+{
+    return statusText(status, Channel::Sms);
+}
+
 QString DeliveryStatus::eMailText(const QVariant &status)
 {
-    const std::optional<qint64> number = wholeNumber(status);
-    if (number) {
-        switch (*number) {
-        case New:
-            return QStringLiteral("neu");
-        case Sent:
-            return QStringLiteral("gesendet");
-        case NoSmtpSettings:
-            return QStringLiteral("keine SMTP Daten");
-        case NotWanted:
-            return QStringLiteral("keine EMail");
-        case NobodyOnDuty:
-            return QStringLiteral("keine Bereitschaft");
-        case SendError:
-            return QStringLiteral("Sendefehler");
-        default:
-            break;
-        }
-    }
-    return repeatText(status, number);
+    return statusText(status, Channel::EMail);
 }
