@@ -55,11 +55,17 @@ bool SQLExecute(DbConnection &I_conDB, const QString &I_strSQL, const QVariantLi
         return true;
     } catch (...) {
         const PendingError::Scope pending(PendingError::fromException(std::current_exception()));
+        // Rolled back before the message: it waits for the user with timers running, and must
+        // not keep the write lock meanwhile. A failed begin leaves no transaction to roll back;
+        // one the database ended by itself leaves a rollback that fails, which changes nothing.
+        if (I_blnTransaction && I_conDB.inTransaction()) {
+            try {
+                I_conDB.rollbackTrans();
+            } catch (...) {
+            }
+        }
         ShowErrorMessage(
             SQLFailureMessage(I_strItem, I_strAction, PendingError::current().description, I_blnTransaction));
-        // A failed begin leaves no transaction to roll back.
-        if (I_blnTransaction && I_conDB.inTransaction())
-            I_conDB.rollbackTrans();
         return false;
     }
 }

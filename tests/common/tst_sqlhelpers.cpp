@@ -4,6 +4,7 @@
 #include "ModalRecorder.h"
 #include "ProgramFolder.h"
 #include "Recordset.h"
+#include "RuntimeError.h"
 #include "TestDatabase.h"
 #include "modDatabase.h"
 
@@ -102,6 +103,52 @@ private slots:
         DbConnection other;
         other.open(m_db);
         QCOMPARE(other.execute(QStringLiteral("UPDATE Einstellungen SET Fehlerintervall = ?"), {31}), 1);
+    }
+
+    // The message of a failed statement waits for the user (timers run meanwhile): its
+    // transaction must be over by then, or the write lock stays with the waiting dialog.
+    void failureReleasesTheLockBeforeItsMessage()
+    {
+        DbConnection other;
+        other.open(m_db);
+        other.execute(QStringLiteral("PRAGMA busy_timeout = 0"));
+        bool inTransactionWhileShown = true;
+        QString otherWriterError = QStringLiteral("not run");
+        ModalRecorder modal(ModalRecorder::errorDialogAnswer(2, [&] {
+            inTransactionWhileShown = m_cn.inTransaction();
+            try {
+                other.execute(QStringLiteral("UPDATE Einstellungen SET Fehlerintervall = ?"), {32});
+                otherWriterError.clear();
+            } catch (const RuntimeError &e) {
+                otherWriterError = e.description();
+            }
+        }));
+        QVERIFY(!SQLExecute(m_cn, QStringLiteral("INSERT INTO Quelle (ID, Name) SELECT MIN(ID), 'doppelt' FROM Quelle"),
+                            QStringLiteral("Quelle"), QStringLiteral("Insert")));
+        QCOMPARE(modal.of(ModalRequest::Kind::Dialog).size(), 1);
+        QVERIFY(!inTransactionWhileShown);
+        QVERIFY2(otherWriterError.isEmpty(), qPrintable(otherWriterError));
+        QVERIFY(!m_cn.inTransaction());
+    }
+
+    // A transaction the database ended by itself leaves nothing to roll back: the failure is
+    // still reported as false, never as an exception out of SQLExecute.
+    void failureAfterTheTransactionEndedIsNoException()
+    {
+        ModalRecorder modal(ModalRecorder::errorDialogAnswer(2));
+        bool threw = false;
+        bool ok = true;
+        try {
+            // The statement ends the transaction SQLExecute began, so its commit fails.
+            ok = SQLExecute(m_cn, QStringLiteral("ROLLBACK"), QStringLiteral("Quelle"), QStringLiteral("Insert"));
+        } catch (...) {
+            threw = true;
+        }
+        QVERIFY(!threw);
+        QVERIFY(!ok);
+        QVERIFY(!m_cn.inTransaction());
+        QVERIFY(SQLExecute(m_cn, QStringLiteral("UPDATE Einstellungen SET Fehlerintervall = ?"), {33},
+                           QStringLiteral("Einstellungen"), QStringLiteral("Update")));
     }
 
     void syntaxErrorWithDefaultFlag()
