@@ -4,6 +4,8 @@
 
 #include "SVMain.h"
 
+#include "Dispatch.h"
+#include "Procedure.h"
 #include "ReentryGuard.h"
 #include "TriggerCheck.h"
 #include "modSVFunctionsa.h"
@@ -20,6 +22,7 @@ void SVMain::loadTriggerTable()
 // Form_Load, after the work timers are enabled: GetSMTPParameter (grsSMTP, kept open).
 void SVMain::openSmtpParameter()
 {
+    GetSMTPParameter();
 }
 
 // Every Fehlerintervall seconds: the trigger checks.
@@ -34,5 +37,7 @@ void SVMain::ovtMeldungenSenden_OnTimer()
     const ReentryGuard guard(m_sendingMessages);
     if (!guard.entered())
         return;
+    Procedure proc("[SVMain] Private Sub ovtMeldungenSenden_OnTimer()");
+    proc.run([&] { SendMessages(*m_Winsock1, *m_mmSMSTool); });
 }
 

@@ -1,0 +1,66 @@
+#include "HookedSmtpServer.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+
+HookedSmtpServer::HookedSmtpServer(QObject *parent) : QObject(parent)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &HookedSmtpServer::onNewConnection);
+}
+
+bool HookedSmtpServer::listen()
+{
+    return m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+void HookedSmtpServer::onNewConnection()
+{
+    while (QTcpSocket *peer = m_server.nextPendingConnection()) {
+        ++m_sessions;
+        m_pending.clear();
+        m_inData = false;
+        connect(peer, &QTcpSocket::readyRead, this, [this, peer] { onReadyRead(peer); });
+        connect(peer, &QTcpSocket::disconnected, peer, &QObject::deleteLater);
+        peer->write("220 127.0.0.1 ready\r\n");
+    }
+}
+
+void HookedSmtpServer::onReadyRead(QTcpSocket *peer)
+{
+    m_pending += peer->readAll();
+    for (qsizetype end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n')) {
+        QByteArray line = m_pending.left(end);
+        m_pending.remove(0, end + 1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        handleLine(peer, line);
+    }
+}
+
+void HookedSmtpServer::handleLine(QTcpSocket *peer, const QByteArray &line)
+{
+    if (m_inData) {
+        if (line == ".") {
+            m_inData = false;
+            if (m_beforeAccept)
+                m_beforeAccept();
+            m_subjects << m_subject;
+            peer->write("250 accepted\r\n");
+        } else if (line.startsWith("Subject: ")) {
+            m_subject = line.mid(9);
+        }
+        return;
+    }
+    const QByteArray command = line.left(4).toLower();
+    if (command == "rcpt")
+        peer->write(m_refuseRecipients ? "550 no such user here\r\n" : "250 ok\r\n");
+    else if (command == "data") {
+        m_inData = true;
+        m_subject.clear();
+        peer->write("354 go ahead\r\n");
+    } else if (command == "quit") {
+        peer->write("221 bye\r\n");
+        peer->disconnectFromHost();
+    } else
+        peer->write("250 ok\r\n");
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QTcpServer>
+
+#include <functional>
+
+class QTcpSocket;
+
+// A plain SMTP peer on 127.0.0.1 whose last reply to a message can wait for the test: before
+// it answers the final "." it runs beforeAccept(), while the client sits in its reply wait. It
+// refuses recipients with 550 when told to.
+class HookedSmtpServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit HookedSmtpServer(QObject *parent = nullptr);
+
+    bool listen();
+    QString portText() const { return QString::number(m_server.serverPort()); }
+
+    void setRefuseRecipients(bool refuse) { m_refuseRecipients = refuse; }
+    void setBeforeAccept(std::function<void()> hook) { m_beforeAccept = std::move(hook); }
+
+    int sessions() const { return m_sessions; }
+    // The "Subject:" of every message accepted, in order.
+    const QList<QByteArray> &subjects() const { return m_subjects; }
+
+private:
+    void onNewConnection();
+    void onReadyRead(QTcpSocket *peer);
+    void handleLine(QTcpSocket *peer, const QByteArray &line);
+
+    QTcpServer m_server;
+    bool m_refuseRecipients = false;
+    std::function<void()> m_beforeAccept;
+    int m_sessions = 0;
+    QList<QByteArray> m_subjects;
+    // One session at a time is all the watcher's client opens.
+    QByteArray m_pending;
+    bool m_inData = false;
+    QByteArray m_subject;
+};

@@ -1,0 +1,598 @@
+#include "DataGrid.h"
+#include "DbConnection.h"
+#include "Dispatch.h"
+#include "ErrPtnr.h"
+#include "HookedSmtpServer.h"
+#include "ModalRecorder.h"
+#include "ProgramFolder.h"
+#include "RegistryFile.h"
+#include "SVMain.h"
+#include "SmsComponent.h"
+#include "SmsSettings.h"
+#include "SmtpSink.h"
+#include "TestDatabase.h"
+#include "TimerControl.h"
+#include "modEMail.h"
+#include "modSVGlobal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QDateTime g_now;
+
+QDateTime testClock()
+{
+    return g_now;
+}
+
+QDateTime at(const char *dateTime)
+{
+    return QDateTime::fromString(QString::fromLatin1(dateTime), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// Hans Meier is on duty from 10:00, Eva Schulz from 10:30, on 14 December 2026.
+constexpr const char *rosterDay = "2026-12-14";
+constexpr const char *morning = "2026-12-14 10:15:00";
+const QString meierTo = QStringLiteral("Meier, Hans ");
+const QString schulzTo = QStringLiteral("Schulz, Eva ");
+const QByteArray meierNumber = "491711234567";
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}
+
+// The dispatch of pending events through the watcher's window: its own program folder with a
+// database, the SMS component on a spool whose daemon the test plays, and SMTP on loopback.
+class TestDispatch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void slotChangesAtTheHalfHour_data();
+    void slotChangesAtTheHalfHour();
+    void nobodyOnDutyMarksEveryPendingEvent_data();
+    void nobodyOnDutyMarksEveryPendingEvent();
+    void decisionsPerChannel_data();
+    void decisionsPerChannel();
+    void smsOnlyCountsUpAtEveryTick();
+    void noPendingEventWritesNothing();
+    void hundredDispatchesWithoutReportEndAsSent();
+    void reportOfTheNewSmsDuringTheMailWaitIsKept();
+    void reportOfALaterEventDuringTheMailWaitIsKept();
+    void refusedEmailIsASendError();
+    void tickDuringARunningDispatchIsSkipped_data();
+    void tickDuringARunningDispatchIsSkipped();
+    void fileTriggerReachesThePersonOnDuty();
+
+private:
+    QString databasePath() const { return ProgramFolder::databasePath(); }
+    QString spool(const char *name) const { return m_folder->filePath(QStringLiteral("spool/") + QLatin1String(name)); }
+    void sql(const QString &statement, const QVariantList &params = {});
+    qint64 insertEvent(int status, int sms, int eMail, int smsId = 0,
+                       const QString &text = QStringLiteral("Pumpe 3 ausgefallen"));
+    // "Status/StatusSMS/StatusEMail" of an event.
+    QString statuses(qint64 id);
+    QVariant column(qint64 id, const char *name);
+    QString tableDump();
+    QStringList outgoing() const;
+    QString outgoingFileOf(int index) const;
+    // The daemon's part: the message is sent, moved to Sent with its reference, and the network
+    // confirms it in a status report; then the component looks.
+    void daemonDelivers(const QString &fileName, int messageId);
+    std::unique_ptr<SVMain> startedWindow();
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<ModalRecorder> m_modal;
+    std::unique_ptr<HookedSmtpServer> m_smtp;
+    std::unique_ptr<SVMain> m_window;
+    int m_reportCount = 0;
+};
+
+void TestDispatch::initTestCase()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+    QVERIFY(QFile::copy(QStringLiteral(OVTIMER_LIBRARY),
+                        m_folder->filePath(QFileInfo(QStringLiteral(OVTIMER_LIBRARY)).fileName())));
+    QVERIFY(QFile::copy(RegistryFile::pathIn(QStringLiteral(ALARM_PROGRAM_DIR)), RegistryFile::pathIn(m_folder->path())));
+    ProgramFolder::overrideForTesting(m_folder->path());
+    SVMain::overrideProgramEndForTesting([] { QFAIL("the program must not end"); });
+    setDispatchClock(&testClock);
+    setSmtpReplyWaitMs(5000);
+}
+
+void TestDispatch::init()
+{
+    g_now = at(morning);
+    m_reportCount = 0;
+    ErrPtnr::resetForTesting();
+    // Error dialogs answered "E&xit Procedure", message boxes with their default button.
+    m_modal = std::make_unique<ModalRecorder>(ModalRecorder::errorDialogAnswer(2));
+
+    QDir(m_folder->filePath(QStringLiteral("database"))).removeRecursively();
+    QDir(m_folder->filePath(QStringLiteral("spool"))).removeRecursively();
+    QFile::remove(m_folder->filePath(QStringLiteral("SMS.state")));
+    for (const char *name : {"outgoing", "sent", "failed", "report"})
+        QVERIFY(QDir().mkpath(spool(name)));
+    writeFile(SmsSettings::pathIn(m_folder->path()),
+              QStringLiteral("[Services]\n1=D1\n\n[D1]\nType=smstools\nOutgoing=%1\nSent=%2\nFailed=%3\nReports=%4\n"
+                             "Report=yes\nCountryCode=49\n")
+                  .arg(spool("outgoing"), spool("sent"), spool("failed"), spool("report"))
+                  .toUtf8());
+
+    m_smtp = std::make_unique<HookedSmtpServer>();
+    QVERIFY(m_smtp->listen());
+
+    TestDatabase::make(databasePath());
+    sql(QStringLiteral("UPDATE SMTPParameter SET Server = '127.0.0.1', Port = ?"), {m_smtp->portText()});
+    sql(QStringLiteral("INSERT INTO Personal (lfdNr, Vorname, Name, fon, SMS_Anbieter, SMSAktiv, EMailAdresse, "
+                       "EMailAktiv) VALUES ('1', 'Hans', 'Meier', '0171 1234567', 'D1', 1, 'hans.meier@localhost', 1), "
+                       "('2', 'Eva', 'Schulz', '0172 7654321', 'D1', 1, 'eva.schulz@localhost', 1)"));
+    sql(QStringLiteral("INSERT INTO Einsatz (Datum, Uhrzeit, Bediener) VALUES (?, '10:00', '1'), (?, '10:30', '2')"),
+        {QLatin1String(rosterDay), QLatin1String(rosterDay)});
+}
+
+void TestDispatch::cleanup()
+{
+    m_window.reset();
+    gcnWatcher().close();
+    m_smtp.reset();
+    m_modal.reset();
+    ErrPtnr::resetForTesting();
+}
+
+void TestDispatch::cleanupTestCase()
+{
+    setDispatchClock(nullptr);
+    setSmtpReplyWaitMs(DefaultSmtpReplyWaitMs);
+    SVMain::overrideProgramEndForTesting({});
+    ProgramFolder::overrideForTesting(QString());
+}
+
+void TestDispatch::sql(const QString &statement, const QVariantList &params)
+{
+    DbConnection cn;
+    cn.open(databasePath());
+    cn.execute(statement, params);
+}
+
+qint64 TestDispatch::insertEvent(int status, int sms, int eMail, int smsId, const QString &text)
+{
+    DbConnection cn;
+    cn.open(databasePath());
+    cn.execute(QStringLiteral("INSERT INTO Meldungsevent (Meldungstext, Status, Zeitstempel, StatusSMS, StatusEMail, "
+                              "GesendetAn, SMSID) VALUES (?, ?, '14.12.2026 10:14:00 ', ?, ?, '', ?)"),
+               {text, status, sms, eMail, smsId});
+    Recordset rs = cn.openRecordset(QStringLiteral("SELECT max(ID) FROM Meldungsevent"));
+    return rs.value(0).toLongLong();
+}
+
+QVariant TestDispatch::column(qint64 id, const char *name)
+{
+    DbConnection cn;
+    cn.open(databasePath());
+    Recordset rs = cn.openRecordset(QStringLiteral("SELECT * FROM Meldungsevent WHERE ID = ?"), {id});
+    return rs.value(QLatin1String(name));
+}
+
+QString TestDispatch::statuses(qint64 id)
+{
+    return column(id, "Status").toString() + u'/' + column(id, "StatusSMS").toString() + u'/'
+        + column(id, "StatusEMail").toString();
+}
+
+QString TestDispatch::tableDump()
+{
+    return TestDatabase::sqlite3(databasePath(), QStringLiteral("SELECT * FROM Meldungsevent ORDER BY ID;"));
+}
+
+QStringList TestDispatch::outgoing() const
+{
+    return QDir(spool("outgoing")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QString TestDispatch::outgoingFileOf(int index) const
+{
+    for (const QString &name : outgoing()) {
+        if (name.endsWith(u'-' + QString::number(index)))
+            return name;
+    }
+    return QString();
+}
+
+void TestDispatch::daemonDelivers(const QString &fileName, int messageId)
+{
+    const QString from = QDir(spool("outgoing")).filePath(fileName);
+    const QByteArray message = readFile(from);
+    QVERIFY2(!message.isEmpty(), qPrintable(fileName));
+    writeFile(QDir(spool("sent")).filePath(fileName),
+              "Sent: 26-12-14 10:15:03\nMessage_id: " + QByteArray::number(messageId) + '\n' + message);
+    QVERIFY(QFile::remove(from));
+    writeFile(QDir(spool("report")).filePath(QStringLiteral("GSM1.") + QString::number(++m_reportCount)),
+              "From: " + meierNumber
+                  + "\nFrom_SMSC: 491722270333\nSent: 26-12-14 10:15:03\nReceived: 26-12-14 10:15:09\n"
+                    "Subject: GSM1\nModem: GSM1\nReport: yes\n\nSMS STATUS REPORT\nMessage_id: "
+                  + QByteArray::number(messageId)
+                  + "\nDischarge_timestamp: 26-12-14 10:15:08\nStatus: 0,Ok,short message received by the SME\n");
+    // First pass takes the reference from Sent, the second matches the report to it.
+    m_window->mmSMSTool()->poll();
+    m_window->mmSMSTool()->poll();
+}
+
+std::unique_ptr<SVMain> TestDispatch::startedWindow()
+{
+    auto window = std::make_unique<SVMain>();
+    window->Form_Load();
+    return window;
+}
+
+void TestDispatch::slotChangesAtTheHalfHour_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QString>("sentTo");
+    QTest::newRow("10:00:00") << at("2026-12-14 10:00:00") << meierTo;
+    QTest::newRow("10:29:59") << at("2026-12-14 10:29:59") << meierTo;
+    QTest::newRow("10:30:00") << at("2026-12-14 10:30:00") << schulzTo;
+    QTest::newRow("10:59:59") << at("2026-12-14 10:59:59") << schulzTo;
+}
+
+void TestDispatch::slotChangesAtTheHalfHour()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(QString, sentTo);
+    QCOMPARE(DutySlot(now.time()), now.time().minute() < 30 ? QStringLiteral("10:00") : QStringLiteral("10:30"));
+    const qint64 id = insertEvent(0, 0, 0);
+    m_window = startedWindow();
+    g_now = now;
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(column(id, "GesendetAn").toString(), sentTo);
+    QCOMPARE(statuses(id), QStringLiteral("0/1/100"));
+    QCOMPARE(outgoing().size(), 1);
+    const QByteArray expectedNumber = sentTo == meierTo ? meierNumber : QByteArray("491727654321");
+    QCOMPARE(readFile(QDir(spool("outgoing")).filePath(outgoing().first())),
+             "To: " + expectedNumber + "\nReport: yes\n\nPumpe 3 ausgefallen");
+    QCOMPARE(m_smtp->subjects(), QList<QByteArray>{"Pumpe 3 ausgefallen"});
+    QVERIFY(m_modal->requests().isEmpty());
+}
+
+void TestDispatch::nobodyOnDutyMarksEveryPendingEvent_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QString>("change");
+    QTest::newRow("no roster row for today") << at("2026-12-15 10:15:00") << QString();
+    QTest::newRow("nobody in the slot") << at(morning) << QStringLiteral("UPDATE Einsatz SET Bediener = '0'");
+    QTest::newRow("no such person") << at(morning) << QStringLiteral("UPDATE Einsatz SET Bediener = '9'");
+    QTest::newRow("SMS and e-mail off")
+        << at(morning) << QStringLiteral("UPDATE Personal SET SMSAktiv = 0, EMailAktiv = 0 WHERE lfdNr = '1'");
+}
+
+void TestDispatch::nobodyOnDutyMarksEveryPendingEvent()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(QString, change);
+    if (!change.isEmpty())
+        sql(change);
+    const qint64 fresh = insertEvent(0, 0, 0);
+    const qint64 delivered = insertEvent(100, 100, 0, 12); // pending for its e-mail only
+    sql(QStringLiteral("UPDATE Meldungsevent SET GesendetAn = 'Meier, Hans ' WHERE ID = ?"), {delivered});
+    const qint64 logOnly = insertEvent(998, 998, 998);
+    m_window = startedWindow();
+    g_now = now;
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(fresh), QStringLiteral("999/999/999"));
+    QCOMPARE(statuses(delivered), QStringLiteral("999/999/999"));
+    QCOMPARE(column(delivered, "GesendetAn").toString(), QString());
+    QCOMPARE(statuses(logOnly), QStringLiteral("998/998/998"));
+    QVERIFY(outgoing().isEmpty());
+    QCOMPARE(m_smtp->sessions(), 0);
+    QVERIFY(m_modal->requests().isEmpty());
+}
+
+void TestDispatch::decisionsPerChannel_data()
+{
+    QTest::addColumn<int>("smsAktiv");
+    QTest::addColumn<int>("eMailAktiv");
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<bool>("smtpSettings");
+    QTest::addColumn<QString>("before");   // Status/StatusSMS/StatusEMail
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("spoolFiles");
+    QTest::addColumn<int>("mailSessions");
+    QTest::addColumn<bool>("newIndex");    // SMSID holds the new message's index, else 0
+
+    const QString d1 = QStringLiteral("D1");
+    QTest::newRow("SMS and e-mail") << 1 << 1 << d1 << true << "0/0/0" << "0/1/100" << 1 << 1 << true;
+    QTest::newRow("e-mail only") << 0 << 1 << d1 << true << "0/0/0" << "0/998/100" << 0 << 1 << false;
+    QTest::newRow("SMS only") << 1 << 0 << d1 << true << "0/0/0" << "0/1/998" << 1 << 0 << true;
+    QTest::newRow("SMS delivered before") << 1 << 1 << d1 << true << "100/3/0" << "100/100/100" << 0 << 1 << false;
+    QTest::newRow("SMS failed, e-mail pending") << 1 << 1 << d1 << true << "0/-1/0" << "0/-1/100" << 0 << 1 << false;
+    QTest::newRow("e-mail sent, SMS pending") << 1 << 1 << d1 << true << "0/2/100" << "0/3/100" << 1 << 0 << true;
+    QTest::newRow("SMS refused by the component") << 1 << 1 << QStringLiteral("Nirgends") << true << "0/0/0"
+                                                  << "0/-1/100" << 0 << 1 << false;
+    QTest::newRow("no SMTP settings") << 1 << 1 << d1 << false << "0/0/0" << "0/1/997" << 1 << 0 << true;
+    QTest::newRow("no SMTP settings, e-mail off") << 1 << 0 << d1 << false << "0/0/0" << "0/1/998" << 1 << 0 << true;
+    QTest::newRow("SMS off after a failed SMS") << 0 << 1 << d1 << true << "0/-1/0" << "0/998/100" << 0 << 1 << false;
+}
+
+void TestDispatch::decisionsPerChannel()
+{
+    QFETCH(int, smsAktiv);
+    QFETCH(int, eMailAktiv);
+    QFETCH(QString, service);
+    QFETCH(bool, smtpSettings);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(int, spoolFiles);
+    QFETCH(int, mailSessions);
+    QFETCH(bool, newIndex);
+
+    sql(QStringLiteral("UPDATE Personal SET SMSAktiv = ?, EMailAktiv = ?, SMS_Anbieter = ? WHERE lfdNr = '1'"),
+        {smsAktiv, eMailAktiv, service});
+    if (!smtpSettings)
+        sql(QStringLiteral("DELETE FROM SMTPParameter"));
+    const QStringList b = before.split(u'/');
+    const qint64 id = insertEvent(b.at(0).toInt(), b.at(1).toInt(), b.at(2).toInt(), 77);
+    m_window = startedWindow();
+    m_window->ovtMeldungenSenden_OnTimer();
+
+    QCOMPARE(statuses(id), after);
+    QCOMPARE(outgoing().size(), spoolFiles);
+    QCOMPARE(m_smtp->sessions(), mailSessions);
+    const int smsId = column(id, "SMSID").toInt();
+    if (newIndex) {
+        QVERIFY(smsId > 0);
+        QVERIFY(!outgoingFileOf(smsId).isEmpty());
+    } else if (after.section(u'/', 1, 1) == before.section(u'/', 1, 1)) {
+        QCOMPARE(smsId, 77); // the SMS was left alone
+    } else {
+        QCOMPARE(smsId, 0);
+    }
+    if (after.section(u'/', 1, 1) != before.section(u'/', 1, 1))
+        QCOMPARE(column(id, "GesendetAn").toString(), meierTo);
+    QVERIFY(m_modal->of(ModalRequest::Kind::Dialog).isEmpty());
+}
+
+void TestDispatch::smsOnlyCountsUpAtEveryTick()
+{
+    sql(QStringLiteral("UPDATE Personal SET EMailAktiv = 0 WHERE lfdNr = '1'"));
+    const qint64 id = insertEvent(0, 0, 0);
+    m_window = startedWindow();
+
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(id), QStringLiteral("0/1/998"));
+    const int first = column(id, "SMSID").toInt();
+    QVERIFY(first > 0);
+
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(id), QStringLiteral("0/2/998"));
+    const int second = column(id, "SMSID").toInt();
+    QVERIFY(second > 0 && second != first);
+    QVERIFY(!outgoingFileOf(first).isEmpty());
+    QVERIFY(!outgoingFileOf(second).isEmpty());
+    QCOMPARE(outgoing().size(), 2);
+    QCOMPARE(m_smtp->sessions(), 0);
+}
+
+void TestDispatch::noPendingEventWritesNothing()
+{
+    insertEvent(100, 100, 100, 5);
+    insertEvent(998, 998, 998);
+    insertEvent(999, 999, 999);
+    insertEvent(0, -1, 100, 6);
+    insertEvent(0, 100, -1, 7);
+    insertEvent(0, 998, 997);
+    sql(QStringLiteral("INSERT INTO Meldungsevent (Meldungstext, Status, StatusSMS, StatusEMail) VALUES ('x', 0, NULL, NULL)"));
+    const QString before = tableDump();
+    m_window = startedWindow();
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(tableDump(), before);
+    QVERIFY(outgoing().isEmpty());
+    QCOMPARE(m_smtp->sessions(), 0);
+    QVERIFY(m_modal->requests().isEmpty());
+}
+
+void TestDispatch::hundredDispatchesWithoutReportEndAsSent()
+{
+    sql(QStringLiteral("UPDATE Personal SET EMailAktiv = 0 WHERE lfdNr = '1'"));
+    const qint64 id = insertEvent(0, 0, 0);
+    m_window = startedWindow();
+    for (int tick = 1; tick <= 100; ++tick)
+        m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(id), QStringLiteral("0/100/998"));
+    QCOMPARE(outgoing().size(), 100);
+
+    m_window->ovtMeldungenSenden_OnTimer(); // no longer pending
+    QCOMPARE(outgoing().size(), 100);
+    m_window->ovtErrorRefresh_OnTimer();
+    QCOMPARE(m_window->grdMess()->cellText(0, 2), QStringLiteral("gesendet"));
+    QCOMPARE(m_window->grdMess()->cellText(0, 3), QStringLiteral("keine EMail"));
+}
+
+void TestDispatch::reportOfTheNewSmsDuringTheMailWaitIsKept()
+{
+    const qint64 id = insertEvent(0, 0, 0);
+    m_window = startedWindow();
+    bool reported = false;
+    m_smtp->setBeforeAccept([&] {
+        // The SMS of this very dispatch is delivered while the mail server keeps the client waiting.
+        const QStringList files = outgoing();
+        QCOMPARE(files.size(), 1);
+        daemonDelivers(files.first(), 31);
+        reported = true;
+    });
+    m_window->ovtMeldungenSenden_OnTimer();
+    QVERIFY(reported);
+    QCOMPARE(statuses(id), QStringLiteral("100/100/100"));
+    QVERIFY(column(id, "SMSID").toInt() > 0);
+    QCOMPARE(column(id, "GesendetAn").toString(), meierTo);
+
+    m_window->ovtMeldungenSenden_OnTimer(); // settled: nothing goes out again
+    QVERIFY(outgoing().isEmpty());
+    QCOMPARE(m_smtp->sessions(), 1);
+}
+
+void TestDispatch::reportOfALaterEventDuringTheMailWaitIsKept()
+{
+    // Both SMS went out at an earlier tick; both e-mails are still to go.
+    sql(QStringLiteral("UPDATE Personal SET EMailAktiv = 0 WHERE lfdNr = '1'"));
+    const qint64 first = insertEvent(0, 0, 0, 0, QStringLiteral("Pumpe 1"));
+    const qint64 second = insertEvent(0, 0, 0, 0, QStringLiteral("Pumpe 2"));
+    m_window = startedWindow();
+    m_window->ovtMeldungenSenden_OnTimer();
+    const int secondIndex = column(second, "SMSID").toInt();
+    const QString secondFile = outgoingFileOf(secondIndex);
+    QVERIFY(!secondFile.isEmpty());
+    sql(QStringLiteral("UPDATE Personal SET EMailAktiv = 1 WHERE lfdNr = '1'"));
+    sql(QStringLiteral("UPDATE Meldungsevent SET StatusEMail = 0"));
+
+    m_smtp->setBeforeAccept([&] {
+        if (m_smtp->subjects().isEmpty())
+            daemonDelivers(secondFile, 32); // during the first event's mail session
+    });
+    m_window->ovtMeldungenSenden_OnTimer();
+
+    QCOMPARE(statuses(first), QStringLiteral("0/2/100"));
+    QCOMPARE(statuses(second), QStringLiteral("100/100/100"));
+    QCOMPARE(column(second, "SMSID").toInt(), secondIndex);
+    // Only the first event's SMS went out again.
+    QCOMPARE(outgoing().size(), 2);
+    QVERIFY(!outgoingFileOf(column(first, "SMSID").toInt()).isEmpty());
+    QCOMPARE(m_smtp->subjects(), (QList<QByteArray>{"Pumpe 1", "Pumpe 2"}));
+}
+
+void TestDispatch::refusedEmailIsASendError()
+{
+    m_smtp->setRefuseRecipients(true);
+    const qint64 id = insertEvent(0, 0, 0);
+    m_window = startedWindow();
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(id), QStringLiteral("0/1/-1"));
+    const QList<ModalRequest> boxes = m_modal->of(ModalRequest::Kind::MessageBox);
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().text.startsWith(
+                 QStringLiteral("SMTP service error, impromper response code. Code should have been: 250 Code recieved: 550")),
+             qPrintable(boxes.first().text));
+
+    m_window->ovtMeldungenSenden_OnTimer(); // the SMS goes on, the e-mail is not tried again
+    QCOMPARE(statuses(id), QStringLiteral("0/2/-1"));
+    QCOMPARE(m_smtp->sessions(), 1);
+    m_window->ovtErrorRefresh_OnTimer();
+    QCOMPARE(m_window->grdMess()->cellText(0, 3), QStringLiteral("Sendefehler"));
+}
+
+void TestDispatch::tickDuringARunningDispatchIsSkipped_data()
+{
+    QTest::addColumn<bool>("duringMessageBox");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("waiting for the mail server") << false << "0/1/100";
+    QTest::newRow("showing a message") << true << "0/1/-1";
+}
+
+void TestDispatch::tickDuringARunningDispatchIsSkipped()
+{
+    QFETCH(bool, duringMessageBox);
+    QFETCH(QString, after);
+    const qint64 id = insertEvent(0, 0, 0);
+    m_window = startedWindow();
+    int nestedTicks = 0;
+    const auto nestedTick = [&] {
+        if (nestedTicks++ > 0)
+            return; // one is enough; a dispatch that did nest would otherwise go on nesting
+        emit m_window->ovtMeldungenSenden()->OnTimer();
+    };
+    if (duringMessageBox) {
+        m_smtp->setRefuseRecipients(true);
+        m_modal->setAnswer([&](const ModalRequest &request) {
+            if (request.kind == ModalRequest::Kind::MessageBox)
+                nestedTick();
+            return ModalRecorder::defaultAnswer(request);
+        });
+    } else {
+        m_smtp->setBeforeAccept(nestedTick);
+    }
+    m_window->ovtMeldungenSenden_OnTimer();
+
+    QCOMPARE(nestedTicks, 1);
+    QCOMPARE(statuses(id), after);
+    QCOMPARE(outgoing().size(), 1);
+    QCOMPARE(m_smtp->sessions(), 1);
+    // Only the refusal itself was shown: no second session found the connection busy.
+    QCOMPARE(m_modal->requests().size(), duringMessageBox ? 1 : 0);
+
+    m_window->ovtMeldungenSenden_OnTimer(); // the guard is free again afterwards
+    QCOMPARE(column(id, "StatusSMS").toInt(), 2);
+}
+
+void TestDispatch::fileTriggerReachesThePersonOnDuty()
+{
+    SmtpSink sink;
+    QVERIFY2(sink.start(), qPrintable(sink.error()));
+    sql(QStringLiteral("UPDATE SMTPParameter SET Port = ?"), {sink.portText()});
+    const QString watched = m_folder->filePath(QStringLiteral("spool/halle3.alarm"));
+    sql(QStringLiteral("INSERT INTO Meldung (MeldungsKennzeichen, Meldung, QuelleID, Ausloeser, AktionID, SMS) "
+                       "VALUES (1, 'Störung Halle 3', 1, ?, 1, 1)"),
+        {watched});
+    m_window = startedWindow();
+
+    // Trigger: the file appears.
+    m_window->ovtCheckEvents_OnTimer();
+    QCOMPARE(TestDatabase::sqlite3(databasePath(), QStringLiteral("SELECT count(*) FROM Meldungsevent;")).trimmed(),
+             QStringLiteral("0"));
+    writeFile(watched, "Alarm");
+    m_window->ovtCheckEvents_OnTimer();
+    const qint64 id = column(1, "ID").toLongLong();
+    QCOMPARE(id, qint64(1));
+    QCOMPARE(statuses(id), QStringLiteral("0/0/0"));
+
+    // Dispatch: a spool file for the daemon and a message on the mail server.
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(id), QStringLiteral("0/1/100"));
+    const int index = column(id, "SMSID").toInt();
+    const QString file = outgoingFileOf(index);
+    QVERIFY(!file.isEmpty());
+    QCOMPARE(readFile(QDir(spool("outgoing")).filePath(file)), QByteArray("To: 491711234567\nReport: yes\n\nSt\xf6rung Halle 3"));
+    QCOMPARE(sink.messageCount(), 1);
+    QCOMPARE(sink.saved(1, "envelope"),
+             QByteArray("helo:localhost\nfrom:sentivo@localhost\nto:hans.meier@localhost\n"));
+    QVERIFY2(sink.saved(1, "headers").startsWith("Subject:Störung Halle 3\n"), sink.saved(1, "headers").constData());
+
+    // Delivery report: the SMS and the whole event are delivered.
+    daemonDelivers(file, 117);
+    QCOMPARE(statuses(id), QStringLiteral("100/100/100"));
+    m_window->ovtErrorRefresh_OnTimer();
+    QCOMPARE(m_window->grdMess()->cellText(0, 1), QStringLiteral("Störung Halle 3"));
+    QCOMPARE(m_window->grdMess()->cellText(0, 2), QStringLiteral("gesendet"));
+    QCOMPARE(m_window->grdMess()->cellText(0, 3), QStringLiteral("gesendet"));
+    QCOMPARE(m_window->grdMess()->cellText(0, 4), meierTo);
+
+    m_window->ovtMeldungenSenden_OnTimer(); // settled: nothing more goes out
+    QVERIFY(outgoing().isEmpty());
+    QCOMPARE(sink.messageCount(), 1);
+    QVERIFY(m_modal->requests().isEmpty());
+}
+
+QTEST_MAIN(TestDispatch)
+#include "tst_dispatch.moc"

@@ -1,0 +1,209 @@
+#include "Dispatch.h"
+
+#include "Functions.h"
+#include "Procedure.h"
+#include "SmsComponent.h"
+#include "TcpClient.h"
+#include "modDatabase.h"
+#include "modEMail.h"
+#include "modSMS.h"
+#include "modSVGlobal.h"
+
+#include <QVariant>
+
+namespace {
+
+namespace Delivery {
+constexpr int Sent = 100;
+constexpr int NoSmtpSettings = 997;
+constexpr int NotWanted = 998;
+constexpr int NobodyOnDuty = 999;
+constexpr int SendError = -1;
+}
+
+DispatchClock &clockSlot()
+{
+    static DispatchClock clock = nullptr;
+    return clock;
+}
+
+const QString eventItem = QStringLiteral("Meldungsevent");
+
+// The Bediener of the slot, when the person takes SMS or e-mail; the slot key is unique, so
+// there is one row at most.
+const QString dutySql = QStringLiteral(
+    "SELECT Personal.Name, Personal.Vorname, Personal.SMS_Anbieter, Personal.fon, Personal.EMailAdresse, "
+    "Personal.SMSAktiv, Personal.EMailAktiv FROM Personal INNER JOIN Einsatz ON Personal.lfdNr = Einsatz.Bediener "
+    "WHERE Einsatz.Datum = ? AND Einsatz.Uhrzeit = ? AND (Personal.SMSAktiv <> 0 OR Personal.EMailAktiv <> 0)");
+
+// Word for word the condition of the partial index Meldungsevent_Pending, so it is used.
+const QString pendingSql = QStringLiteral(
+    "Select * from Meldungsevent where (statussms >= 0 and statussms < 100) or (statusemail >= 0 and statusemail < 100) "
+    "order by id");
+
+const QString eventSql =
+    QStringLiteral("SELECT Meldungstext, Status, StatusSMS, StatusEMail FROM Meldungsevent WHERE ID = ?");
+
+struct OnDuty
+{
+    QString name;
+    QString vorname;
+    QString smsAnbieter;
+    QString fon;
+    QString eMailAdresse;
+    bool smsAktiv = false;
+    bool eMailAktiv = false;
+
+    QString gesendetAn() const { return name + QStringLiteral(", ") + vorname + u' '; }
+};
+
+bool flagSet(const QVariant &value)
+{
+    return !value.isNull() && value.toLongLong() != 0;
+}
+
+// A channel is still to be worked on while its status lies from 0 to 99; Null is not.
+bool channelPending(const QVariant &status)
+{
+    if (status.isNull())
+        return false;
+    const qlonglong s = status.toLongLong();
+    return s >= 0 && s < Delivery::Sent;
+}
+
+void writeNobodyOnDuty(const QVariant &id)
+{
+    SQLExecute(gcnWatcher(),
+               QStringLiteral("UPDATE Meldungsevent SET Status = ?, StatusSMS = ?, StatusEMail = ?, GesendetAn = ? "
+                              "WHERE ID = ?"),
+               {Delivery::NobodyOnDuty, Delivery::NobodyOnDuty, Delivery::NobodyOnDuty, QStringLiteral(""), id},
+               eventItem, QStringLiteral("Staus update"), true);
+}
+
+// Only while the stored status is below 100: a delivery report that came in first is kept.
+void writeSmsStatus(const QVariant &id, qlonglong status, qint32 index, const QString &gesendetAn)
+{
+    SQLExecute(gcnWatcher(),
+               QStringLiteral("UPDATE Meldungsevent SET StatusSMS = ?, SMSID = ?, GesendetAn = ? "
+                              "WHERE ID = ? AND StatusSMS < 100"),
+               {status, index, gesendetAn, id}, eventItem, QStringLiteral("Status update SMS"), true);
+}
+
+void writeEmailStatus(const QVariant &id, int status)
+{
+    SQLExecute(gcnWatcher(), QStringLiteral("UPDATE Meldungsevent SET StatusEMail = ? WHERE ID = ?"), {status, id},
+               eventItem, QStringLiteral("Status update E-Mail"), true);
+}
+
+void dispatchEvent(const QVariant &id, const Recordset &event, const OnDuty &person, TcpClient &WinSock,
+                   SmsComponent &SMSSender)
+{
+    const QString text = event.value(QStringLiteral("Meldungstext")).toString();
+    const QVariant statusSms = event.value(QStringLiteral("StatusSMS"));
+
+    // The SMS outcome is written before the mail session starts: a delivery report for the new
+    // index may arrive while the session waits, and it has to find the index in the row.
+    qint32 index = 0;
+    if (!person.smsAktiv) {
+        writeSmsStatus(id, Delivery::NotWanted, index, person.gesendetAn());
+    } else if (!channelPending(statusSms)) {
+        // SMS finished; the event is pending for its e-mail only.
+    } else if (event.value(QStringLiteral("Status")).toLongLong() == Delivery::Sent) {
+        writeSmsStatus(id, Delivery::Sent, index, person.gesendetAn());
+    } else {
+        index = SendSMS(SMSSender, person.smsAnbieter, text, person.fon);
+        const qlonglong status = index == 0 ? Delivery::SendError : statusSms.toLongLong() + 1;
+        writeSmsStatus(id, status, index, person.gesendetAn());
+    }
+
+    if (!person.eMailAktiv) {
+        writeEmailStatus(id, Delivery::NotWanted);
+    } else if (IsRecordsetEmpty(grsSMTP)) {
+        writeEmailStatus(id, Delivery::NoSmtpSettings);
+    } else if (channelPending(event.value(QStringLiteral("StatusEMail")))) {
+        const bool accepted = SendEmail(WinSock, grsSMTP.value(QStringLiteral("Server")).toString(),
+                                        grsSMTP.value(QStringLiteral("Port")).toString(),
+                                        grsSMTP.value(QStringLiteral("Kontoname")).toString(),
+                                        grsSMTP.value(QStringLiteral("Name")).toString(),
+                                        grsSMTP.value(QStringLiteral("MailAdresse")).toString(), person.name,
+                                        person.eMailAdresse, text, QString());
+        writeEmailStatus(id, accepted ? Delivery::Sent : Delivery::SendError);
+    }
+}
+
+}
+
+QString DutySlot(const QTime &time)
+{
+    return RosterTime(time.hour(), time.minute() >= 30 ? 30 : 0);
+}
+
+void setDispatchClock(DispatchClock clock)
+{
+    clockSlot() = clock;
+}
+
+QDateTime dispatchNow()
+{
+    const DispatchClock clock = clockSlot();
+    return clock ? clock() : QDateTime::currentDateTime();
+}
+
+void GetSMTPParameter()
+{
+    Procedure proc("[modSVFunctionsa] Sub GetSMTPParameter()");
+    proc.run([&] {
+        // Read whole at once: a statement left open for the program's life would hold a read
+        // snapshot of the database, and the write-ahead log could never be folded back.
+        grsSMTP = gcnWatcher().openRecordset(QStringLiteral("select * from SMTPParameter"), QVariantList(),
+                                             Recordset::CursorType::Static);
+    });
+}
+
+void SendMessages(TcpClient &WinSock, SmsComponent &SMSSender)
+{
+    Procedure proc("[modSVFunctionsa] Sub SendMessages(WinSock As Control, SMSSender As Control)",
+                   {CallParam::object("SMSSender"), CallParam::object("WinSock")});
+    proc.run([&] {
+        const QDateTime now = dispatchNow();
+        const QDate today = now.date();
+
+        // Both sets are read whole: the tick waits for mail servers and dialogs, and no
+        // statement stays open across those waits.
+        Recordset rsDuty = gcnWatcher().openRecordset(
+            dutySql, {RosterDate(today.year(), today.month(), today.day()), DutySlot(now.time())},
+            Recordset::CursorType::Static);
+        const bool onDuty = !IsRecordsetEmpty(rsDuty);
+        OnDuty person;
+        if (onDuty) {
+            person.name = rsDuty.value(QStringLiteral("Name")).toString();
+            person.vorname = rsDuty.value(QStringLiteral("Vorname")).toString();
+            person.smsAnbieter = rsDuty.value(QStringLiteral("SMS_Anbieter")).toString();
+            person.fon = rsDuty.value(QStringLiteral("fon")).toString();
+            person.eMailAdresse = rsDuty.value(QStringLiteral("EMailAdresse")).toString();
+            person.smsAktiv = flagSet(rsDuty.value(QStringLiteral("SMSAktiv")));
+            person.eMailAktiv = flagSet(rsDuty.value(QStringLiteral("EMailAktiv")));
+        }
+        rsDuty.close();
+
+        Recordset rsEvents = gcnWatcher().openRecordset(pendingSql, QVariantList(), Recordset::CursorType::Static);
+        if (IsRecordsetEmpty(rsEvents))
+            return;
+        while (!rsEvents.isEOF()) {
+            const QVariant id = rsEvents.value(QStringLiteral("ID"));
+            rsEvents.moveNext();
+            // The row as it is now: a delivery report may have settled it while an earlier
+            // event's mail session waited.
+            Recordset event = gcnWatcher().openRecordset(eventSql, {id}, Recordset::CursorType::Static);
+            if (IsRecordsetEmpty(event))
+                continue;
+            if (!channelPending(event.value(QStringLiteral("StatusSMS")))
+                && !channelPending(event.value(QStringLiteral("StatusEMail"))))
+                continue;
+            if (!onDuty)
+                writeNobodyOnDuty(id);
+            else
+                dispatchEvent(id, event, person, WinSock, SMSSender);
+        }
+    });
+}
