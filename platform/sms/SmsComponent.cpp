@@ -87,7 +87,7 @@ void SmsComponent::stop()
 {
     m_timer.stop();
     if (m_started)
-        m_state.save();
+        m_state.saveIfChanged();
     m_started = false;
 }
 
@@ -123,24 +123,20 @@ int SmsComponent::messageCreate(const QString &service, const QString &text, con
 
     // The counter is on disk before the index is used anywhere.
     const int index = m_state.takeNextIndex();
+    if (index == 0) {
+        m_lastError = QStringLiteral("Cannot write the message counter in ") + m_folder;
+        return 0;
+    }
     SmsState::Pending pending;
     pending.index = index;
     pending.service = svc->name;
     pending.fileName = QStringLiteral("sentivo-") + m_state.instance() + u'-' + QString::number(index);
     pending.number = to;
     pending.created = (queuedAt.isValid() ? queuedAt : QDateTime::currentDateTime()).toUTC();
+    if (!writeSpoolFile(svc->outgoing, pending.fileName, SmstoolsFormat::composeMessage(to, text, svc->report)))
+        return 0;
     m_state.pending().append(pending);
-    if (!m_state.save()) {
-        m_state.pending().removeLast();
-        m_lastError = QStringLiteral("Cannot write the message counter in ") + m_folder;
-        return 0;
-    }
-
-    if (!writeSpoolFile(svc->outgoing, pending.fileName, SmstoolsFormat::composeMessage(to, text, svc->report))) {
-        m_state.pending().removeLast();
-        m_state.save();
-        return 0;
-    }
+    m_state.markChanged();
     return index;
 }
 
@@ -155,7 +151,9 @@ bool SmsComponent::writeSpoolFile(const QString &folder, const QString &fileName
         m_lastError = QStringLiteral("Cannot create ") + temporary;
         return false;
     }
-    const bool written = file.write(content) == content.size() && file.flush() && ::fsync(file.handle()) == 0;
+    // No fsync: a spool file lost in a power cut only means no report for it, and the dispatch
+    // queues the SMS again; a sync per message would cost more than the rest of the dispatch.
+    const bool written = file.write(content) == content.size() && file.flush();
     file.close();
     // rename() refuses to replace an existing file, so a name is never taken twice.
     if (!written || !QFile::rename(temporary, final)) {
@@ -189,7 +187,8 @@ void SmsComponent::poll()
         emit messageSent(o.index, o.status, o.error, 1, o.duration, o.transmission);
     // Saved after the reports went out: a crash in between repeats them, never loses them.
     if (changed || !outcomes.isEmpty())
-        m_state.save();
+        m_state.markChanged();
+    m_state.saveIfChanged();
 }
 
 void SmsComponent::collectFolderOutcomes(QList<Outcome> &outcomes, bool &changed)

@@ -16,6 +16,8 @@ bool SmsState::load(const QString &folder, QString *error)
     m_pending.clear();
     m_usedReports.clear();
     m_lastIndex = 0;
+    m_reservedUpTo = 0;
+    m_changed = false;
 
     QFile file(m_path);
     if (!file.exists()) {
@@ -37,6 +39,7 @@ bool SmsState::load(const QString &folder, QString *error)
         return false;
     }
     m_lastIndex = int(last);
+    m_reservedUpTo = m_lastIndex;
     const QJsonArray pending = root.value(QStringLiteral("pending")).toArray();
     for (const QJsonValue &v : pending) {
         const QJsonObject o = v.toObject();
@@ -56,7 +59,7 @@ bool SmsState::load(const QString &folder, QString *error)
     return true;
 }
 
-bool SmsState::save() const
+bool SmsState::save()
 {
     QJsonArray pending;
     for (const Pending &p : m_pending) {
@@ -72,20 +75,39 @@ bool SmsState::save() const
     }
     QJsonObject root;
     root.insert(QStringLiteral("instance"), m_instance);
-    root.insert(QStringLiteral("lastIndex"), m_lastIndex);
+    // On disk the counter is the end of the reserved block: a restart continues after it.
+    root.insert(QStringLiteral("lastIndex"), m_reservedUpTo);
     root.insert(QStringLiteral("pending"), pending);
     root.insert(QStringLiteral("usedReports"), QJsonArray::fromStringList(m_usedReports));
 
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(QJsonDocument(root).toJson());
-    return file.commit();
+    file.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
+    if (!file.commit())
+        return false;
+    m_changed = false;
+    return true;
+}
+
+bool SmsState::saveIfChanged()
+{
+    return !m_changed || save();
 }
 
 int SmsState::takeNextIndex()
 {
     // 0 means "refused" to the caller, so the counter wraps to 1.
-    m_lastIndex = m_lastIndex == std::numeric_limits<int>::max() ? 1 : m_lastIndex + 1;
-    return m_lastIndex;
+    const int next = m_lastIndex == std::numeric_limits<int>::max() ? 1 : m_lastIndex + 1;
+    if (next > m_reservedUpTo || next < m_lastIndex) {
+        const int previousReservation = m_reservedUpTo;
+        m_reservedUpTo = next > std::numeric_limits<int>::max() - ReservationBlock ? std::numeric_limits<int>::max()
+                                                                                 : next + ReservationBlock - 1;
+        if (!save()) {
+            m_reservedUpTo = previousReservation;
+            return 0;
+        }
+    }
+    m_lastIndex = next;
+    return next;
 }

@@ -26,13 +26,22 @@ public:
     // A missing file gives a fresh state with a new instance id; an unreadable or damaged one
     // fails, so that no index can be handed out twice.
     bool load(const QString &folder, QString *error);
-    bool save() const;
+    bool save();
 
     // Identifies this installation's files in a spool shared with others.
     QString instance() const { return m_instance; }
     int lastIndex() const { return m_lastIndex; }
-    // Advances the counter; the caller saves before using the index.
+    // Hands out the next index. Indices are reserved on disk in blocks before any of them is
+    // used, so the counter costs one write per block, not one per message; a restart continues
+    // after the reserved block, so no index is ever handed out twice. 0 when the reservation
+    // cannot be written.
     int takeNextIndex();
+    static constexpr int ReservationBlock = 100;
+
+    // The waiting list changes with every message; it is written at the next poll or at stop
+    // (saveIfChanged), not once per message.
+    void markChanged() { m_changed = true; }
+    bool saveIfChanged();
 
     QList<Pending> &pending() { return m_pending; }
     const QList<Pending> &pending() const { return m_pending; }
@@ -41,7 +50,9 @@ public:
 private:
     QString m_path;
     QString m_instance;
-    int m_lastIndex = 0;
+    int m_lastIndex = 0;   // last index handed out
+    int m_reservedUpTo = 0; // last index reserved on disk
+    bool m_changed = false;
     QList<Pending> m_pending;
     QStringList m_usedReports;
 };

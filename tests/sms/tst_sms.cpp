@@ -360,7 +360,9 @@ private slots:
             codes.insert(args.at(0).toInt(), args.at(1).toInt());
         QCOMPARE(codes.value(first), int(SmsStatus::Sent));
         QCOMPARE(codes.value(second), int(SmsStatus::FailedAttempt));
-        QCOMPARE(sms.messageCreate(QStringLiteral("D1"), QStringLiteral("c"), QStringLiteral("+491")), second + 1);
+        // Indices go on after a restart, never back (whole reserved blocks may be skipped).
+        const int third = sms.messageCreate(QStringLiteral("D1"), QStringLiteral("c"), QStringLiteral("+491"));
+        QVERIFY2(third > second, qPrintable(QString::number(third)));
 
         // A third start hears nothing of the old outcomes again.
         m_sms.reset();
@@ -368,7 +370,27 @@ private slots:
         QSignalSpy none(&again, &SmsComponent::messageSent);
         again.poll();
         QCOMPARE(none.count(), 0);
-        QCOMPARE(again.messageCreate(QStringLiteral("D1"), QStringLiteral("d"), QStringLiteral("+491")), second + 2);
+        QVERIFY(again.messageCreate(QStringLiteral("D1"), QStringLiteral("d"), QStringLiteral("+491")) > third);
+    }
+
+    void crashAfterMessagesNeverReusesAnIndex()
+    {
+        // The state on disk as a crash leaves it: written at start and at the first index only.
+        const QString statePath = QDir(m_settings).filePath(SmsState::fileName());
+        int last = 0;
+        QByteArray onDiskAtCrash;
+        {
+            SmsComponent &sms = startComponent();
+            for (int i = 0; i < 3; ++i)
+                last = sms.messageCreate(QStringLiteral("D1"), QStringLiteral("x"), QStringLiteral("+491711234567"));
+            QFile file(statePath);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            onDiskAtCrash = file.readAll();
+            m_sms.reset();
+        }
+        writeFile(statePath, onDiskAtCrash);
+        SmsComponent &sms = startComponent();
+        QVERIFY(sms.messageCreate(QStringLiteral("D1"), QStringLiteral("y"), QStringLiteral("+491711234567")) > last);
     }
 
     void damagedCounterStopsStart()
