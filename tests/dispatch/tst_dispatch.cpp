@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "DataGrid.h"
 #include "DbConnection.h"
 #include "Dispatch.h"
@@ -43,19 +44,6 @@ constexpr const char *morning = "2026-12-14 10:15:00";
 const QString meierTo = QStringLiteral("Meier, Hans ");
 const QString schulzTo = QStringLiteral("Schulz, Eva ");
 const QByteArray meierNumber = "491711234567";
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 }
 

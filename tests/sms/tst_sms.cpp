@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "SmsComponent.h"
 #include "SmsSettings.h"
 #include "SmsSetupDialog.h"
@@ -15,19 +16,6 @@
 #include <memory>
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QByteArray statusReport(const QByteArray &from, int messageId, const QByteArray &status)
 {
