@@ -14,6 +14,8 @@
 namespace {
 
 constexpr int defaultPollMs = 5000;
+// The waiting list is written at most this long after a message, once for all that came since.
+constexpr int pendingSaveDelayMs = 1000;
 // Larger files are nothing the daemon writes for one short message.
 constexpr qint64 maxSpoolFileSize = 64 * 1024;
 // Reports older than the message (with a little slack for file time stamps) belong to another.
@@ -51,6 +53,12 @@ SmsComponent::SmsComponent(QObject *parent)
 {
     m_timer.setInterval(defaultPollMs);
     connect(&m_timer, &QTimer::timeout, this, &SmsComponent::poll);
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(pendingSaveDelayMs);
+    connect(&m_saveTimer, &QTimer::timeout, this, [this] {
+        if (m_started)
+            m_state.saveIfChanged();
+    });
 }
 
 SmsComponent::~SmsComponent()
@@ -86,6 +94,7 @@ bool SmsComponent::start(const QString &settingsFolder)
 void SmsComponent::stop()
 {
     m_timer.stop();
+    m_saveTimer.stop();
     if (m_started)
         m_state.saveIfChanged();
     m_started = false;
@@ -137,7 +146,16 @@ int SmsComponent::messageCreate(const QString &service, const QString &text, con
         return 0;
     m_state.pending().append(pending);
     m_state.markChanged();
+    scheduleSave();
     return index;
+}
+
+void SmsComponent::scheduleSave()
+{
+    // Within a second of the message, however many follow it: an error dialog answered "Exit
+    // Application" ends the program without stop(), and its reports must not be lost with it.
+    if (!m_saveTimer.isActive())
+        m_saveTimer.start();
 }
 
 bool SmsComponent::writeSpoolFile(const QString &folder, const QString &fileName, const QByteArray &content)

@@ -71,6 +71,7 @@ private:
     };
 
     bool writeSpoolFile(const QString &folder, const QString &fileName, const QByteArray &content);
+    void scheduleSave();
     void collectFolderOutcomes(QList<Outcome> &outcomes, bool &changed);
     void collectReportOutcomes(QList<Outcome> &outcomes, bool &changed);
 
@@ -78,6 +79,7 @@ private:
     SmsSettings m_settings;
     SmsState m_state;
     QTimer m_timer;
+    QTimer m_saveTimer;
     QString m_lastError;
     bool m_started = false;
     bool m_polling = false;

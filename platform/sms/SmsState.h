@@ -38,8 +38,8 @@ public:
     int takeNextIndex();
     static constexpr int ReservationBlock = 100;
 
-    // The waiting list changes with every message; it is written at the next poll or at stop
-    // (saveIfChanged), not once per message.
+    // The waiting list changes with every message; it is written within a second, at a poll or
+    // at stop (saveIfChanged), not once per message.
     void markChanged() { m_changed = true; }
     bool saveIfChanged();
 

@@ -381,6 +381,36 @@ private slots:
         QVERIFY(sms.messageCreate(QStringLiteral("D1"), QStringLiteral("y"), QStringLiteral("+491711234567")) > last);
     }
 
+    void messageQueuedBeforeAnAbruptEndIsStillReported()
+    {
+        // An error dialog answered "Exit Application" ends the process from inside its own event
+        // loop, without stop(): what is on disk by then is all a restart knows.
+        const QString statePath = QDir(m_settings).filePath(SmsState::fileName());
+        int index = 0;
+        QByteArray onDiskAtEnd;
+        {
+            SmsComponent &sms = startComponent();
+            sms.setPollInterval(3600 * 1000); // no poll writes it meanwhile
+            QCoreApplication::processEvents(); // the first poll after start
+            index = sms.messageCreate(QStringLiteral("Quiet"), QStringLiteral("a"), QStringLiteral("+491711234567"));
+            QVERIFY(index > 0);
+            const QByteArray file = QByteArrayLiteral("sentivo-");
+            // The dialog is open with the event loop turning; the user has not answered yet.
+            QTRY_VERIFY(readFile(statePath).contains(file));
+            onDiskAtEnd = readFile(statePath);
+            m_sms.reset();
+        }
+        writeFile(statePath, onDiskAtEnd);
+        daemonMoves(onlyOutgoingFile(), QStringLiteral("sent"), "Sent: now\n");
+
+        SmsComponent &sms = startComponent();
+        QSignalSpy sent(&sms, &SmsComponent::messageSent);
+        sms.poll();
+        QCOMPARE(sent.count(), 1);
+        QCOMPARE(sent.first().at(0).toInt(), index);
+        QCOMPARE(sent.first().at(1).toInt(), int(SmsStatus::SentWithoutReport));
+    }
+
     void damagedCounterStopsStart()
     {
         writeFile(QDir(m_settings).filePath(SmsState::fileName()), "{ not json");
