@@ -46,6 +46,8 @@ CREATE TABLE Meldungsevent (
 -- the log grows. The WHERE clause is the dispatch's own, so SQLite can prove it covers it.
 CREATE INDEX Meldungsevent_Pending ON Meldungsevent (ID)
     WHERE (StatusSMS >= 0 AND StatusSMS < 100) OR (StatusEMail >= 0 AND StatusEMail < 100);
+-- Delivery reports find their events by the SMS component's index.
+CREATE INDEX Meldungsevent_SMSID ON Meldungsevent (SMSID);
 
 -- The duty roster: one row per date and half-hour slot. Roles hold a Personal.lfdNr, "0" = nobody.
 CREATE TABLE Einsatz (

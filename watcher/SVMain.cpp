@@ -1,5 +1,7 @@
 #include "SVMain.h"
 
+#include <climits>
+
 #include "SmsReport.h"
 #include "modEMail.h"
 
@@ -143,6 +145,13 @@ void SVMain::Form_Load()
             if (gcnWatcher().isOpen())
                 gcnWatcher().close();
             gcnWatcher().open(gConnectionString);
+        });
+        proc.step([&] {
+            // A counter that started again (its state file lost) must not reuse an index the log
+            // still holds: a report for the new message would confirm the old event.
+            Recordset maxId = gcnWatcher().openRecordset(QStringLiteral("SELECT max(SMSID) FROM Meldungsevent"));
+            if (!maxId.value(0).isNull())
+                m_mmSMSTool->skipIndicesUpTo(int(qBound(qlonglong(0), maxId.value(0).toLongLong(), qlonglong(INT_MAX))));
         });
         proc.step([&] { loadTriggerTable(); });
 

@@ -100,6 +100,11 @@ void SmsComponent::stop()
     m_started = false;
 }
 
+bool SmsComponent::skipIndicesUpTo(int index)
+{
+    return m_started && m_state.skipBeyond(index);
+}
+
 void SmsComponent::setPollInterval(int milliseconds)
 {
     m_timer.setInterval(qMax(100, milliseconds));

@@ -35,6 +35,10 @@ public:
     bool start(const QString &settingsFolder);
     void stop();
     bool isStarted() const { return m_started; }
+    // Indices up to `index` are taken elsewhere (the event log still refers to them): the next
+    // message gets a larger one. Guards against a lost SMS.state restarting the counter, which
+    // would let a new message's report confirm old events.
+    bool skipIndicesUpTo(int index);
     QString lastError() const { return m_lastError; }
 
     // The services offered for staff, in list order (0-based).

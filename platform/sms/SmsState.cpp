@@ -111,3 +111,18 @@ int SmsState::takeNextIndex()
     m_lastIndex = next;
     return next;
 }
+
+bool SmsState::skipBeyond(int index)
+{
+    if (index <= m_lastIndex || index == std::numeric_limits<int>::max())
+        return true;
+    const int previousLast = m_lastIndex;
+    const int previousReservation = m_reservedUpTo;
+    m_lastIndex = index;
+    m_reservedUpTo = qMax(m_reservedUpTo, index);
+    if (save())
+        return true;
+    m_lastIndex = previousLast;
+    m_reservedUpTo = previousReservation;
+    return false;
+}

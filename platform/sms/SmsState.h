@@ -36,6 +36,9 @@ public:
     // after the reserved block, so no index is ever handed out twice. 0 when the reservation
     // cannot be written.
     int takeNextIndex();
+    // Makes the next index larger than `index` (the caller knows indices in use elsewhere, e.g.
+    // after this file was lost). False when the new counter cannot be written.
+    bool skipBeyond(int index);
     static constexpr int ReservationBlock = 100;
 
     // The waiting list changes with every message; it is written within a second, at a poll or

@@ -172,6 +172,11 @@ private slots:
             << QStringLiteral("Meldungsevent_Pending");
         QTest::newRow("event log newest first")
             << QStringLiteral("SELECT * FROM Meldungsevent ORDER BY ID DESC") << QStringLiteral("SCAN Meldungsevent");
+        QTest::newRow("delivery report")
+            << QStringLiteral("UPDATE Meldungsevent SET StatusSMS = 100, Status = 100 WHERE SMSID = 7")
+            << QStringLiteral("Meldungsevent_SMSID");
+        QTest::newRow("highest SMS index")
+            << QStringLiteral("SELECT max(SMSID) FROM Meldungsevent") << QStringLiteral("Meldungsevent_SMSID");
         QTest::newRow("person on duty")
             << QStringLiteral("SELECT Personal.Name FROM Personal INNER JOIN Einsatz ON Personal.lfdNr = Einsatz.Bediener "
                               "WHERE Einsatz.Datum = '2026-12-17' AND Einsatz.Uhrzeit = '10:30' "

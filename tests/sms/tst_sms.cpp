@@ -411,6 +411,18 @@ private slots:
         QCOMPARE(sent.first().at(1).toInt(), int(SmsStatus::SentWithoutReport));
     }
 
+    void indicesInUseElsewhereAreSkipped()
+    {
+        SmsComponent &sms = startComponent();
+        QVERIFY(sms.skipIndicesUpTo(500));
+        QVERIFY(sms.skipIndicesUpTo(20)); // lower: nothing changes
+        const int next = sms.messageCreate(QStringLiteral("D1"), QStringLiteral("x"), QStringLiteral("+491711234567"));
+        QCOMPARE(next, 501);
+        m_sms.reset();
+        SmsComponent &again = startComponent();
+        QVERIFY(again.messageCreate(QStringLiteral("D1"), QStringLiteral("y"), QStringLiteral("+491711234567")) > next);
+    }
+
     void damagedCounterStopsStart()
     {
         writeFile(QDir(m_settings).filePath(SmsState::fileName()), "{ not json");
