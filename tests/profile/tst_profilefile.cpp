@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "AnsiCodePage.h"
 #include "ProfileFile.h"
 
@@ -11,19 +12,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QString read(const QString &path, const QString &section, const QString &key,
              const QString &def = QStringLiteral("<default>"), int size = 2048)
@@ -115,7 +103,7 @@ private slots:
         QFETCH(QString, section);
         QFETCH(QString, key);
         QFETCH(QString, expected);
-        writeBytes(m_ini, "top=0\r\n[Main]\r\na=1\r\nbare\r\nempty=\r\n");
+        writeFile(m_ini, "top=0\r\n[Main]\r\na=1\r\nbare\r\nempty=\r\n");
         QCOMPARE(read(m_ini, section, key, QStringLiteral("dflt  ")), expected);
     }
 
@@ -131,7 +119,7 @@ private slots:
     void missingOrBadFileGivesDefault()
     {
         QFETCH(QString, path);
-        writeBytes(m_dir->filePath(QStringLiteral("plain.txt")), "[Main]\r\na=1\r\n");
+        writeFile(m_dir->filePath(QStringLiteral("plain.txt")), "[Main]\r\na=1\r\n");
         const QString full = path.isEmpty() ? m_dir->path() : m_dir->filePath(path);
         QCOMPARE(read(full, QStringLiteral("Main"), QStringLiteral("a")), QStringLiteral("<default>"));
         if (path != QStringLiteral("missing.ini"))
@@ -141,16 +129,16 @@ private slots:
 
     void namesMatchWithoutCase()
     {
-        writeBytes(m_ini, AnsiCodePage::encode(QStringLiteral("[ Größe ]\r\n  Äpfel = rot \r\n")));
+        writeFile(m_ini, AnsiCodePage::encode(QStringLiteral("[ Größe ]\r\n  Äpfel = rot \r\n")));
         QCOMPARE(read(m_ini, QStringLiteral("GRÖSSE"), QStringLiteral("äpfel")), QStringLiteral("<default>"));
         QCOMPARE(read(m_ini, QStringLiteral("GRÖßE"), QStringLiteral("äPFEL")), QStringLiteral("rot"));
         QVERIFY(write(m_ini, QStringLiteral("größe"), QStringLiteral("ÄPFEL"), QStringLiteral("grün")));
-        QCOMPARE(AnsiCodePage::decode(readBytes(m_ini)), QStringLiteral("[ Größe ]\r\nÄpfel=grün\r\n"));
+        QCOMPARE(AnsiCodePage::decode(readFile(m_ini)), QStringLiteral("[ Größe ]\r\nÄpfel=grün\r\n"));
     }
 
     void firstSectionAndKeyCount()
     {
-        writeBytes(m_ini, "[S]\r\nk=1\r\nK=2\r\n[s]\r\nk=3\r\nonly=4\r\n");
+        writeFile(m_ini, "[S]\r\nk=1\r\nK=2\r\n[s]\r\nk=3\r\nonly=4\r\n");
         QCOMPARE(read(m_ini, QStringLiteral("s"), QStringLiteral("k")), QStringLiteral("1"));
         QCOMPARE(read(m_ini, QStringLiteral("s"), QStringLiteral("only")), QStringLiteral("<default>"));
     }
@@ -172,7 +160,7 @@ private slots:
     {
         QFETCH(QByteArray, line);
         QFETCH(QString, expected);
-        writeBytes(m_ini, "[S]\r\n" + line + "\r\n");
+        writeFile(m_ini, "[S]\r\n" + line + "\r\n");
         QCOMPARE(read(m_ini, QStringLiteral("S"), QStringLiteral("k")), expected);
     }
 
@@ -205,7 +193,7 @@ private slots:
         QVERIFY(write(m_ini, QStringLiteral("A"), QStringLiteral("y"), QStringLiteral("2")));
         QVERIFY(write(m_ini, QStringLiteral("B"), QStringLiteral("z"), QStringLiteral("3")));
         QVERIFY(write(m_ini, QStringLiteral("a"), QStringLiteral("X"), QStringLiteral("one")));
-        QCOMPARE(readBytes(m_ini), QByteArray("[A]\r\nx=one\r\ny=2\r\n\r\n[B]\r\nz=3\r\n"));
+        QCOMPARE(readFile(m_ini), QByteArray("[A]\r\nx=one\r\ny=2\r\n\r\n[B]\r\nz=3\r\n"));
         QCOMPARE(read(m_ini, QStringLiteral("b"), QStringLiteral("Z")), QStringLiteral("3"));
         // Nothing but the file is left behind: no temporary or lock file.
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("test.ini")});
@@ -223,11 +211,11 @@ private slots:
                                   "; about B\n"
                                   "[B]\n"
                                   "z=3";
-        writeBytes(m_ini, before);
+        writeFile(m_ini, before);
         QVERIFY(write(m_ini, QStringLiteral("A"), QStringLiteral("y"), QStringLiteral("2")));
         QVERIFY(write(m_ini, QStringLiteral("B"), QStringLiteral("w"), QStringLiteral("4")));
         QVERIFY(write(m_ini, QStringLiteral("C"), QStringLiteral("v"), QStringLiteral("5")));
-        QCOMPARE(readBytes(m_ini), QByteArray("; head comment\n"
+        QCOMPARE(readFile(m_ini), QByteArray("; head comment\n"
                                               "garbage line before sections\n"
                                               "[A]\n"
                                               "; about x\n"
@@ -246,10 +234,10 @@ private slots:
 
     void nullKeyRemovesEverySectionOfTheName()
     {
-        writeBytes(m_ini, "[Keep]\r\nk=1\r\n\r\n[Del]\r\na=1\r\n; inside\r\nb=2\r\n\r\n; about Keep2\r\n"
+        writeFile(m_ini, "[Keep]\r\nk=1\r\n\r\n[Del]\r\na=1\r\n; inside\r\nb=2\r\n\r\n; about Keep2\r\n"
                           "[Keep2]\r\nm=1\r\n[DEL]\r\nc=3\r\n");
         QVERIFY(ProfileFile::writeString(m_ini, QStringLiteral("del"), std::nullopt, std::nullopt));
-        QCOMPARE(readBytes(m_ini), QByteArray("[Keep]\r\nk=1\r\n\r\n; about Keep2\r\n[Keep2]\r\nm=1\r\n"));
+        QCOMPARE(readFile(m_ini), QByteArray("[Keep]\r\nk=1\r\n\r\n; about Keep2\r\n[Keep2]\r\nm=1\r\n"));
         QCOMPARE(read(m_ini, QStringLiteral("Del"), QStringLiteral("a")), QStringLiteral("<default>"));
         // Removing what is not there leaves the file alone and creates none.
         QVERIFY(ProfileFile::writeString(m_ini, QStringLiteral("Del"), std::nullopt, std::nullopt));
@@ -260,15 +248,15 @@ private slots:
 
     void nullValueRemovesTheKey()
     {
-        writeBytes(m_ini, "[S]\r\na=1\r\nb=2\r\nA=3\r\n[T]\r\na=4\r\n");
+        writeFile(m_ini, "[S]\r\na=1\r\nb=2\r\nA=3\r\n[T]\r\na=4\r\n");
         QVERIFY(ProfileFile::writeString(m_ini, QStringLiteral("s"), QStringLiteral("A"), std::nullopt));
-        QCOMPARE(readBytes(m_ini), QByteArray("[S]\r\nb=2\r\n[T]\r\na=4\r\n"));
+        QCOMPARE(readFile(m_ini), QByteArray("[S]\r\nb=2\r\n[T]\r\na=4\r\n"));
     }
 
     void umlautsAreAnsiBytes()
     {
         QVERIFY(write(m_ini, QStringLiteral("Größe"), QStringLiteral("Maß"), QStringLiteral("Übel € ä")));
-        QCOMPARE(readBytes(m_ini), QByteArray("[Gr\xF6\xDF""e]\r\nMa\xDF=\xDC""bel \x80 \xE4\r\n"));
+        QCOMPARE(readFile(m_ini), QByteArray("[Gr\xF6\xDF""e]\r\nMa\xDF=\xDC""bel \x80 \xE4\r\n"));
         QCOMPARE(read(m_ini, QStringLiteral("GRÖßE"), QStringLiteral("MAß")), QStringLiteral("Übel € ä"));
         // A character outside the code page is written as "?".
         QVERIFY(write(m_ini, QStringLiteral("Größe"), QStringLiteral("Maß"), QStringLiteral("Ω")));
@@ -277,10 +265,10 @@ private slots:
 
     void utf8FileWithMarkStaysUtf8()
     {
-        writeBytes(m_ini, "\xEF\xBB\xBF[Größe]\nΩ=ä\n");
+        writeFile(m_ini, "\xEF\xBB\xBF[Größe]\nΩ=ä\n");
         QCOMPARE(read(m_ini, QStringLiteral("größe"), QStringLiteral("ω")), QStringLiteral("ä"));
         QVERIFY(write(m_ini, QStringLiteral("Größe"), QStringLiteral("Ü"), QStringLiteral("€")));
-        QCOMPARE(readBytes(m_ini), QByteArray("\xEF\xBB\xBF[Größe]\nΩ=ä\nÜ=€\n"));
+        QCOMPARE(readFile(m_ini), QByteArray("\xEF\xBB\xBF[Größe]\nΩ=ä\nÜ=€\n"));
     }
 
     void unsafeTextsAreRefused_data()
@@ -303,34 +291,34 @@ private slots:
         QFETCH(QString, section);
         QFETCH(QString, key);
         QFETCH(QString, value);
-        writeBytes(m_ini, "[S]\r\nk=old\r\n");
+        writeFile(m_ini, "[S]\r\nk=old\r\n");
         QVERIFY(!write(m_ini, section, key, value));
-        QCOMPARE(readBytes(m_ini), QByteArray("[S]\r\nk=old\r\n"));
+        QCOMPARE(readFile(m_ini), QByteArray("[S]\r\nk=old\r\n"));
     }
 
     void readOnlyFolderChangesNothing()
     {
-        writeBytes(m_ini, "[S]\r\nk=old\r\n");
+        writeFile(m_ini, "[S]\r\nk=old\r\n");
         QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
         if (permissionsIgnored(m_dir->path()))
             return rerunUnprivileged("readOnlyFolderChangesNothing");
         QVERIFY(!write(m_ini, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("new")));
         QVERIFY(!write(m_dir->filePath(QStringLiteral("new.ini")), QStringLiteral("S"), QStringLiteral("k"),
                        QStringLiteral("v")));
-        QCOMPARE(readBytes(m_ini), QByteArray("[S]\r\nk=old\r\n"));
+        QCOMPARE(readFile(m_ini), QByteArray("[S]\r\nk=old\r\n"));
         QCOMPARE(read(m_ini, QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("old"));
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("test.ini")});
     }
 
     void readOnlyFileIsNotReplaced()
     {
-        writeBytes(m_ini, "[S]\r\nk=old\r\n");
+        writeFile(m_ini, "[S]\r\nk=old\r\n");
         QVERIFY(QFile::setPermissions(m_ini, QFile::ReadOwner));
         QFile probe(m_ini);
         if (probe.open(QIODevice::ReadWrite))
             return rerunUnprivileged("readOnlyFileIsNotReplaced");
         QVERIFY(!write(m_ini, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("new")));
-        QCOMPARE(readBytes(m_ini), QByteArray("[S]\r\nk=old\r\n"));
+        QCOMPARE(readFile(m_ini), QByteArray("[S]\r\nk=old\r\n"));
     }
 };
 

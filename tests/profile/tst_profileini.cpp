@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "ErrPtnr.h"
 #include "ModalRecorder.h"
 #include "ProfileFile.h"
@@ -16,19 +17,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 } // namespace
 
@@ -92,7 +80,7 @@ private slots:
         QFETCH(QByteArray, stored);
         QFETCH(QString, text);
         QFETCH(double, number);
-        writeBytes(m_ini, "[S]\r\nk=" + stored + "\r\n");
+        writeFile(m_ini, "[S]\r\nk=" + stored + "\r\n");
         clsProfileINI ini;
         QCOMPARE(ini.GetProfileText(m_ini, QStringLiteral("s"), QStringLiteral("K"), QStringLiteral("d")), text);
         const QVariant value = ini.GetProfileNumber(m_ini, QStringLiteral("S"), QStringLiteral("k"), 99);
@@ -150,7 +138,7 @@ private slots:
         QFETCH(qint16, def);
         QFETCH(qint16, expected);
         QFETCH(qint16, entry);
-        writeBytes(m_ini, "[S]\r\n" + file + "\r\n");
+        writeFile(m_ini, "[S]\r\n" + file + "\r\n");
         clsProfileINI ini;
         QCOMPARE(ini.GetProfileSwitch(m_ini, QStringLiteral("S"), QStringLiteral("k"), def), expected);
         QCOMPARE(ini.GetSwitchEntry(m_ini, QStringLiteral("S"), QStringLiteral("k"), def), entry);
@@ -164,7 +152,7 @@ private slots:
         ini.WriteProfileNumber(m_ini, QStringLiteral("S"), QStringLiteral("n"), -7);
         ini.WriteProfileNumber(m_ini, QStringLiteral("S"), QStringLiteral("m"), 42);
         ini.WriteProfileText(m_ini, QStringLiteral("S"), QStringLiteral("b"), true);
-        QCOMPARE(readBytes(m_ini), QByteArray("[S]\r\non=1\r\noff=0\r\nn=-7\r\nm=42\r\nb=True\r\n"));
+        QCOMPARE(readFile(m_ini), QByteArray("[S]\r\non=1\r\noff=0\r\nn=-7\r\nm=42\r\nb=True\r\n"));
         QCOMPARE(ini.GetProfileSwitch(m_ini, QStringLiteral("S"), QStringLiteral("on"), 0), qint16(-1));
         QCOMPARE(ini.GetProfileSwitch(m_ini, QStringLiteral("S"), QStringLiteral("off"), -1), qint16(0));
         QCOMPARE(ini.GetProfileNumber(m_ini, QStringLiteral("S"), QStringLiteral("n"), 0).toDouble(), -7.0);
@@ -226,7 +214,7 @@ private slots:
         ini.WriteProfileNumber(QString(), QStringLiteral("S"), QStringLiteral("n"), 3);
         ini.WriteProfileSwitch(QString(), QStringLiteral("S"), QStringLiteral("w"), -1);
         ini.WriteProfileDate(QString(), QStringLiteral("S"), QStringLiteral("d"), QDate(2024, 1, 2));
-        QCOMPARE(readBytes(m_ini), QByteArray("[S]\r\nt=Text\r\nn=3\r\nw=1\r\nd=01/02/2024\r\n"));
+        QCOMPARE(readFile(m_ini), QByteArray("[S]\r\nt=Text\r\nn=3\r\nw=1\r\nd=01/02/2024\r\n"));
         QCOMPARE(ini.GetProfileText(QString(), QStringLiteral("S"), QStringLiteral("t"), QString()), QStringLiteral("Text"));
         QCOMPARE(ini.GetProfileNumber(QString(), QStringLiteral("S"), QStringLiteral("n"), 0).toDouble(), 3.0);
         QCOMPARE(ini.GetProfileSwitch(QString(), QStringLiteral("S"), QStringLiteral("w"), 0), qint16(-1));
@@ -262,12 +250,12 @@ private slots:
         QListWidget list;
         list.addItems(items);
         for (QWidget *control : {static_cast<QWidget *>(&combo), static_cast<QWidget *>(&list)}) {
-            writeBytes(m_ini, "[L]\r\n1=alt\r\n4=alt\r\nx=alt\r\n\r\n[Other]\r\nx=1\r\n");
+            writeFile(m_ini, "[L]\r\n1=alt\r\n4=alt\r\nx=alt\r\n\r\n[Other]\r\nx=1\r\n");
             clsProfileINI ini;
             ModalRecorder modal;
             ini.SetEntriesList(m_ini, QStringLiteral("l"), control, clear);
             QVERIFY(modal.requests().isEmpty());
-            QCOMPARE(readBytes(m_ini), expected);
+            QCOMPARE(readFile(m_ini), expected);
         }
     }
 
@@ -332,7 +320,7 @@ private slots:
     void badPathsAreQuiet()
     {
         QFETCH(QString, path);
-        writeBytes(m_dir->filePath(QStringLiteral("file.txt")), "[S]\r\nk=1\r\n");
+        writeFile(m_dir->filePath(QStringLiteral("file.txt")), "[S]\r\nk=1\r\n");
         const QString full = path.isEmpty() ? path : m_dir->filePath(path);
         ModalRecorder modal;
         clsProfileINI ini;
@@ -342,14 +330,14 @@ private slots:
                  QStringLiteral("dflt"));
         QCOMPARE(ini.GetProfileSwitch(full, QStringLiteral("S"), QStringLiteral("k"), -1), qint16(-1));
         QVERIFY(modal.requests().isEmpty());
-        QCOMPARE(readBytes(m_dir->filePath(QStringLiteral("file.txt"))), QByteArray("[S]\r\nk=1\r\n"));
+        QCOMPARE(readFile(m_dir->filePath(QStringLiteral("file.txt"))), QByteArray("[S]\r\nk=1\r\n"));
     }
 
     void umlautsRoundTrip()
     {
         clsProfileINI ini;
         ini.WriteProfileText(m_ini, QStringLiteral("Einsätze"), QStringLiteral("Schlüssel"), QStringLiteral("Größe äöü ÄÖÜ ß"));
-        QCOMPARE(readBytes(m_ini), QByteArray("[Eins\xE4tze]\r\nSchl\xFCssel=Gr\xF6\xDF""e \xE4\xF6\xFC \xC4\xD6\xDC \xDF\r\n"));
+        QCOMPARE(readFile(m_ini), QByteArray("[Eins\xE4tze]\r\nSchl\xFCssel=Gr\xF6\xDF""e \xE4\xF6\xFC \xC4\xD6\xDC \xDF\r\n"));
         QCOMPARE(ini.GetProfileText(m_ini, QStringLiteral("EINSÄTZE"), QStringLiteral("schlÜssel"), QString()),
                  QStringLiteral("Größe äöü ÄÖÜ ß"));
     }

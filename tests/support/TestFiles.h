@@ -10,7 +10,7 @@ inline void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    f.write(bytes);
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
 }
 
 inline QByteArray readFile(const QString &path)
