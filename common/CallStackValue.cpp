@@ -28,9 +28,9 @@ bool isObjectReference(const QVariant &value)
 
 QString timeText(const QTime &time) { return time.toString(QStringLiteral("HH:mm:ss")); }
 
-}
-
-QString CallStackValue::render(const QVariant &value)
+// The system locale is looked up only for the few values that need it: entries are frequent.
+template <typename LocaleOf>
+QString renderWith(const QVariant &value, LocaleOf localeOf)
 {
     if (isArray(value))
         return QStringLiteral("[ARRAY]");
@@ -48,18 +48,32 @@ QString CallStackValue::render(const QVariant &value)
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::Double:
-        return QString::number(value.toDouble(), 'g', 15);
-    case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', 7);
+    case QMetaType::Float: {
+        QLocale numbers = localeOf();
+        numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+        return numbers.toString(value.toDouble(), 'g', value.typeId() == QMetaType::Float ? 7 : 15);
+    }
     case QMetaType::QDate:
-        return QLocale::system().toString(value.toDate(), QLocale::ShortFormat);
+        return localeOf().toString(value.toDate(), QLocale::ShortFormat);
     case QMetaType::QTime:
         return timeText(value.toTime());
     case QMetaType::QDateTime: {
         const QDateTime when = value.toDateTime();
-        return QLocale::system().toString(when.date(), QLocale::ShortFormat) + u' ' + timeText(when.time());
+        return localeOf().toString(when.date(), QLocale::ShortFormat) + u' ' + timeText(when.time());
     }
     default:
         return value.toString();
     }
+}
+
+}
+
+QString CallStackValue::render(const QVariant &value)
+{
+    return renderWith(value, [] { return QLocale::system(); });
+}
+
+QString CallStackValue::render(const QVariant &value, const QLocale &locale)
+{
+    return renderWith(value, [&locale] { return locale; });
 }

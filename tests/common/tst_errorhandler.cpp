@@ -1,3 +1,4 @@
+#include "CallStackValue.h"
 #include "ErrPtnr.h"
 #include "ErrorDialog.h"
 #include "InstallSettings.h"
@@ -183,7 +184,7 @@ private slots:
         QTest::newRow("empty text") << QVariant(QString()) << QString();
         QTest::newRow("number") << QVariant(-42) << QStringLiteral("-42");
         QTest::newRow("long") << QVariant::fromValue(70000L) << QStringLiteral("70000");
-        QTest::newRow("double") << QVariant(0.25) << QStringLiteral("0.25");
+        QTest::newRow("double") << QVariant(0.25) << QLocale::system().toString(0.25);
         QTest::newRow("nothing") << QVariant::fromValue<QObject *>(nullptr) << QStringLiteral("[NOTHING]");
     }
 
@@ -194,6 +195,24 @@ private slots:
         ErrPtnr::CallStack(QStringLiteral("[modTest] Sub P(v)"));
         ErrPtnr::CallStackParam(QStringLiteral("v"), value);
         QCOMPARE(ErrPtnr::callStackLines().at(1), QStringLiteral("\tv:\t") + shown);
+    }
+
+    void numbersAndDatesAsTheLocaleWritesThem_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("fraction") << QVariant(0.25) << QStringLiteral("0,25");
+        QTest::newRow("large fraction") << QVariant(12345.5) << QStringLiteral("12345,5");
+        QTest::newRow("single") << QVariant(1.5f) << QStringLiteral("1,5");
+        QTest::newRow("whole") << QVariant(70000) << QStringLiteral("70000");
+        QTest::newRow("date") << QVariant(QDate(2024, 3, 7)) << QStringLiteral("07.03.24");
+    }
+
+    void numbersAndDatesAsTheLocaleWritesThem()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, shown);
+        QCOMPARE(CallStackValue::render(value, QLocale(QLocale::German, QLocale::Germany)), shown);
     }
 
     void objectsSecretsAndReferences()
