@@ -26,7 +26,7 @@ QString PingData()
 
 void ReadMessages()
 {
-    Procedure proc("[modSVFunctionsa] Public Sub ReadMessages()");
+    Procedure proc("[modSVFunctionsa] Sub ReadMessages()");
     proc.run([&] {
         grsMeldung = gcnWatcher().openRecordset(
             QStringLiteral("Select Meldungskennzeichen, Meldung, Ausloeser,AktionID, QuelleID, SMS from Meldung "
@@ -37,7 +37,7 @@ void ReadMessages()
 
 void MakeMessageRecordset()
 {
-    Procedure proc("[modSVFunctionsa] Public Sub MakeMessageRecordset()");
+    Procedure proc("[modSVFunctionsa] Sub MakeMessageRecordset()");
     proc.run([&] {
         grsTriggerState = Recordset(); // a new table each time the definitions are read
         grsTriggerState.appendField(QStringLiteral("Nr"), QMetaType::Double);
@@ -83,7 +83,7 @@ QStringList ProbeTriggerAddresses()
 
 void InitializeMessageEvents()
 {
-    Procedure proc("[modSVFunctionsa] Public Sub InitializeMessageEvents()");
+    Procedure proc("[modSVFunctionsa] Sub InitializeMessageEvents()");
     proc.run([&] {
         if (IsRecordsetEmpty(grsTriggerState))
             return;
@@ -115,7 +115,7 @@ void InitializeMessageEvents()
 
 qint64 GetFileSize(const QString &p_strAusloeser)
 {
-    Procedure proc("[modSVFunctionsa] Public Function GetFileSize(p_strAusloeser As String) As Long",
+    Procedure proc("[modSVFunctionsa] Function GetFileSize(p_strAusloeser As String) As Long",
                    {{"p_strAusloeser", p_strAusloeser}});
     qint64 result = -1;
     proc.run([&] {
@@ -132,7 +132,7 @@ qint64 GetFileSize(const QString &p_strAusloeser)
 
 bool CheckDateiEvent(int p_nAktionID, qint64 p_OldValue, qint64 p_newValue)
 {
-    Procedure proc("[modSVFunctionsa] Public Function CheckDateiEvent(p_nAktionID As Integer, p_OldValue As Long, "
+    Procedure proc("[modSVFunctionsa] Function CheckDateiEvent(p_nAktionID As Integer, p_OldValue As Long, "
                    "p_newValue As Long) As Boolean",
                    {{"p_newValue", p_newValue}, {"p_OldValue", p_OldValue}, {"p_nAktionID", p_nAktionID}});
     bool result = false;

@@ -40,7 +40,7 @@ QString EventLog::query()
 void EventLog::FillErrorGrid(Recordset &recData, DataGrid &grdError, const QString &holder)
 {
     const QByteArray entry = "[" + holder.toUtf8()
-        + "] Public Sub FillErrorGrid(recData As ADODB.Recordset, grdError As SSOleDBGrid)";
+        + "] Sub FillErrorGrid(recData As ADODB.Recordset, grdError As SSOleDBGrid)";
     Procedure proc(entry.constData(), {CallParam::object("grdError"), CallParam::object("recData")});
     const RedrawOnExit redrawOnExit{grdError};
     proc.run([&] {

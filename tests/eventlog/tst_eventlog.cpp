@@ -155,7 +155,7 @@ void TestEventLog::fillsNewestFirstWithStatusTexts()
     }
     QVERIFY(m_requests.isEmpty());
     QVERIFY(ErrPtnr::callStackLines().join(u'\n').contains(
-        QStringLiteral("[SVMain] Public Sub FillErrorGrid(recData As ADODB.Recordset, grdError As SSOleDBGrid)")));
+        QStringLiteral(" [SVMain] Sub FillErrorGrid(recData As ADODB.Recordset, grdError As SSOleDBGrid)\n")));
 }
 
 void TestEventLog::emptyTableGivesEmptyGrid()

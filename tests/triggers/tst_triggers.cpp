@@ -1,3 +1,4 @@
+#include "ErrPtnr.h"
 #include "ErrorDialog.h"
 #include "IcmpEcho.h"
 #include "ModalSeam.h"
@@ -67,6 +68,8 @@ private slots:
     void checkDateiEvent();
     void generalDateText_data();
     void generalDateText();
+    void entryTexts_data();
+    void entryTexts();
 
     void pingLoopback();
     void pingWithoutAddress_data();
@@ -516,6 +519,50 @@ void TestTriggers::generalDateText()
     QFETCH(QDateTime, when);
     QFETCH(QString, text);
     QCOMPARE(GeneralDateText(when), text);
+}
+
+// Each routine records its declaration line as written, after the time and a blank.
+void TestTriggers::entryTexts_data()
+{
+    QTest::addColumn<QString>("routine");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("ReadMessages") << QStringLiteral("ReadMessages")
+                                  << QStringLiteral("[modSVFunctionsa] Sub ReadMessages()");
+    QTest::newRow("MakeMessageRecordset") << QStringLiteral("MakeMessageRecordset")
+                                          << QStringLiteral("[modSVFunctionsa] Sub MakeMessageRecordset()");
+    QTest::newRow("InitializeMessageEvents") << QStringLiteral("InitializeMessageEvents")
+                                             << QStringLiteral("[modSVFunctionsa] Sub InitializeMessageEvents()");
+    QTest::newRow("GetFileSize") << QStringLiteral("GetFileSize")
+                                 << QStringLiteral("[modSVFunctionsa] Function GetFileSize(p_strAusloeser As String) As Long");
+    QTest::newRow("CheckDateiEvent")
+        << QStringLiteral("CheckDateiEvent")
+        << QStringLiteral("[modSVFunctionsa] Function CheckDateiEvent(p_nAktionID As Integer, p_OldValue As Long, "
+                          "p_newValue As Long) As Boolean");
+}
+
+void TestTriggers::entryTexts()
+{
+    QFETCH(QString, routine);
+    QFETCH(QString, entry);
+    if (routine == QLatin1String("ReadMessages")) {
+        ReadMessages();
+    } else if (routine == QLatin1String("MakeMessageRecordset")) {
+        ReadMessages();
+        MakeMessageRecordset();
+    } else if (routine == QLatin1String("InitializeMessageEvents")) {
+        define(1, QStringLiteral("a"), 3, QStringLiteral("x"), 1);
+        start();
+    } else if (routine == QLatin1String("GetFileSize")) {
+        GetFileSize(file(QStringLiteral("none")));
+    } else {
+        CheckDateiEvent(1, -1, 0);
+    }
+    QStringList entries;
+    for (const QString &line : ErrPtnr::callStackLines()) {
+        if (!line.startsWith(u'\t'))
+            entries << line.mid(9);
+    }
+    QVERIFY2(entries.contains(entry), qPrintable(entries.join(u'\n')));
 }
 
 void TestTriggers::pingLoopback()
