@@ -48,6 +48,10 @@ std::unique_ptr<QSqlQuery> prepared(const QSqlDatabase &db, const QString &sql, 
 DbConnection::DbConnection()
     : m_name(QStringLiteral("alarm-db-%1").arg(++g_connectionCounter))
 {
+    // Qt makes its table of named connections on first use and destroys it at exit in reverse
+    // order of making. Touched here, it is made before any connection object is complete, so a
+    // connection held in a static still finds the table when its destructor runs at exit.
+    (void)QSqlDatabase::contains(m_name);
 }
 
 DbConnection::~DbConnection()

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -202,6 +203,15 @@ private slots:
         if (!bound.isNull() && bound.metaType().id() != QMetaType::Bool)
             QCOMPARE(rs.value(1).toString(), bound.toString());
         QCOMPARE(errorNumberOf([&] { cn.openRecordset(QStringLiteral("SELECT ?"), {}); }), ErrorNumber::InvalidArgument);
+    }
+
+    void staticConnectionSurvivesNormalExit()
+    {
+        QProcess child;
+        child.start(QStringLiteral(STATIC_CONNECTION_EXIT), {m_db});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
     }
 
     void staticNavigation()

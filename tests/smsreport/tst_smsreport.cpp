@@ -75,9 +75,6 @@ private slots:
                 m_shown << request.text;
             return MsgBoxResult::OK;
         });
-        // The SQL driver's table of connections must outlive the program-wide connection, which
-        // closes itself when the process ends: make the table before the connection exists.
-        QSqlDatabase::contains(QStringLiteral("alarm"));
         TestDatabase::make(path(QStringLiteral("alarm.db")));
         gcnWatcher().open(path(QStringLiteral("alarm.db")));
     }
