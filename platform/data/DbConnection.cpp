@@ -29,20 +29,6 @@ QAtomicInteger<quint64> g_connectionCounter;
     throw RuntimeError(code, text, source);
 }
 
-std::unique_ptr<QSqlQuery> prepared(const QSqlDatabase &db, const QString &sql, const QVariantList &params,
-                                    bool forwardOnly)
-{
-    auto query = std::make_unique<QSqlQuery>(db);
-    query->setForwardOnly(forwardOnly);
-    if (!query->prepare(sql))
-        raiseSql(query->lastError(), sql);
-    for (const QVariant &p : params)
-        query->addBindValue(p);
-    if (!query->exec())
-        raiseSql(query->lastError(), sql);
-    return query;
-}
-
 }
 
 DbConnection::DbConnection()
@@ -145,8 +131,15 @@ void DbConnection::run(const QString &sql)
 
 int DbConnection::execute(const QString &sql, const QVariantList &params)
 {
-    const auto query = prepared(database(), sql, params, true);
-    return query->numRowsAffected();
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        raiseSql(query.lastError(), sql);
+    for (const QVariant &p : params)
+        query.addBindValue(p);
+    if (!query.exec())
+        raiseSql(query.lastError(), sql);
+    return query.numRowsAffected();
 }
 
 Recordset DbConnection::openRecordset(const QString &sql, const QVariantList &params, Recordset::CursorType cursor)
