@@ -6,7 +6,7 @@
 #include "HookedSmtpServer.h"
 #include "ModalRecorder.h"
 #include "ProgramFolder.h"
-#include "RegistryFile.h"
+#include "TimerControlInstall.h"
 #include "SVMain.h"
 #include "SmsComponent.h"
 #include "SmsSettings.h"
@@ -103,9 +103,7 @@ void TestDispatch::initTestCase()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
-    QVERIFY(QFile::copy(QStringLiteral(OVTIMER_LIBRARY),
-                        m_folder->filePath(QFileInfo(QStringLiteral(OVTIMER_LIBRARY)).fileName())));
-    QVERIFY(QFile::copy(RegistryFile::pathIn(QStringLiteral(ALARM_PROGRAM_DIR)), RegistryFile::pathIn(m_folder->path())));
+    QVERIFY(installTimerControl(m_folder->path()));
     ProgramFolder::overrideForTesting(m_folder->path());
     SVMain::overrideProgramEndForTesting([] { QFAIL("the program must not end"); });
     setDispatchClock(&testClock);

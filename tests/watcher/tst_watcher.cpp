@@ -6,7 +6,7 @@
 #include "ModalSeam.h"
 #include "ProgramFolder.h"
 #include "ProgramInfo.h"
-#include "RegistryFile.h"
+#include "TimerControlInstall.h"
 #include "SVMain.h"
 #include "SmsComponent.h"
 #include "TestDatabase.h"
@@ -66,10 +66,7 @@ void TestWatcher::initTestCase()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
-    // The build's registry names the library by its bare name, relative to the registry.
-    QVERIFY(QFile::copy(QStringLiteral(OVTIMER_LIBRARY),
-                        m_folder->path() + u'/' + QFileInfo(QStringLiteral(OVTIMER_LIBRARY)).fileName()));
-    QVERIFY(QFile::copy(RegistryFile::pathIn(QStringLiteral(ALARM_PROGRAM_DIR)), RegistryFile::pathIn(m_folder->path())));
+    QVERIFY(installTimerControl(m_folder->path()));
     ProgramFolder::overrideForTesting(m_folder->path());
     SVMain::overrideProgramEndForTesting([this] { m_programEnded = true; });
 }
