@@ -2,7 +2,9 @@
 
 #include "RuntimeError.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -19,21 +21,10 @@ namespace {
 
 bool isWholeType(const QVariant &value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
+    static constexpr int types[] = {QMetaType::Int,   QMetaType::UInt,   QMetaType::Long,   QMetaType::ULong,
+                                    QMetaType::LongLong, QMetaType::Short, QMetaType::UShort, QMetaType::Char,
+                                    QMetaType::SChar, QMetaType::UChar};
+    return std::find(std::begin(types), std::end(types), value.typeId()) != std::end(types);
 }
 
 template <typename Int>
