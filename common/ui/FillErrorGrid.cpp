@@ -8,10 +8,10 @@
 
 namespace {
 
-// A field holding the separator would push the following fields into the wrong columns.
-QString fieldText(const QVariant &value, const QString &separator)
+// A shown text holding the separator would push the following fields into the wrong columns:
+// the separator shows as a blank. Status texts too, since a status stored as text is shown as is.
+QString shownText(QString text, const QString &separator)
 {
-    QString text = value.toString();
     if (!separator.isEmpty() && text.contains(separator))
         text.replace(separator, QStringLiteral(" "));
     return text;
@@ -57,11 +57,11 @@ void EventLog::FillErrorGrid(Recordset &recData, DataGrid &grdError, const QStri
             const int gesendetAn = recData.fieldIndex(QStringLiteral("GesendetAn"));
             const QString separator = grdError.fieldSeparator();
             while (!recData.isEOF()) {
-                const QString line = fieldText(recData.value(zeitstempel), separator) + separator
-                    + fieldText(recData.value(meldungstext), separator) + separator
-                    + DeliveryStatus::smsText(recData.value(statusSms)) + separator
-                    + DeliveryStatus::eMailText(recData.value(statusEMail)) + separator
-                    + fieldText(recData.value(gesendetAn), separator);
+                const QString line = shownText(recData.value(zeitstempel).toString(), separator) + separator
+                    + shownText(recData.value(meldungstext).toString(), separator) + separator
+                    + shownText(DeliveryStatus::smsText(recData.value(statusSms)), separator) + separator
+                    + shownText(DeliveryStatus::eMailText(recData.value(statusEMail)), separator) + separator
+                    + shownText(recData.value(gesendetAn).toString(), separator);
                 grdError.addItem(line);
                 recData.moveNext();
             }
