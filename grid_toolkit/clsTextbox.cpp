@@ -32,6 +32,17 @@ int selStartOf(const QLineEdit *box)
     return box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
 }
 
+// What is typed into a password box never reaches the call stack.
+bool isSecret(const QLineEdit *box)
+{
+    return box && box->echoMode() != QLineEdit::Normal;
+}
+
+CallParam paramOf(const char *name, const QVariant &value, const QLineEdit *box)
+{
+    return isSecret(box) ? CallParam::secret(name) : CallParam(name, value);
+}
+
 void overflowAt(qsizetype count)
 {
     if (count >= kMaxEntries)
@@ -101,7 +112,8 @@ void clsTextbox::Include(const QString &PI_szInclude)
 
 void clsTextbox::Text(const QString &PI_strText)
 {
-    Procedure proc("[clsTextbox] Public Property Let Text(PI_strText As String)", {{"PI_strText", PI_strText}});
+    Procedure proc("[clsTextbox] Public Property Let Text(PI_strText As String)",
+                   {paramOf("PI_strText", PI_strText, m_TextBox)});
     proc.run([&] {
         m_text = PI_strText;
         if (m_TextBox)
@@ -200,7 +212,8 @@ void clsTextbox::ClearEntries()
 
 void clsTextbox::m_TextBox_KeyPress(KeyAsciiArgs *args)
 {
-    Procedure proc("[clsTextbox] Private Sub m_TextBox_KeyPress(KeyAscii As Integer)", {{"KeyAscii", args->keyAscii}});
+    Procedure proc("[clsTextbox] Private Sub m_TextBox_KeyPress(KeyAscii As Integer)",
+                   {paramOf("KeyAscii", args->keyAscii, m_TextBox)});
     proc.run([&] {
         if (args->keyAscii == KeyCodes::Back || !m_TextBox)
             return;
@@ -225,7 +238,7 @@ bool clsTextbox::insertedText(QString &text, int position)
 {
     Procedure proc("[clsTextbox] Private Function m_TextBox_InsertedText(Text As String, ByVal Position As Long) "
                    "As Boolean",
-                   {{"Position", position}, {"Text", text}});
+                   {{"Position", position}, paramOf("Text", text, m_TextBox)});
     bool accepted = false;
     proc.run([&] {
         const QString boxText = m_TextBox ? m_TextBox->text() : QString();

@@ -1,5 +1,6 @@
 #include "KeyScript.h"
 #include "ModalRecorder.h"
+#include "ErrPtnr.h"
 #include "clsTextbox.h"
 
 #include <QApplication>
@@ -332,6 +333,22 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(QApplication::focusWidget(), w.first);
         QCOMPARE(focusMoves, 2);
+    }
+
+    void passwordKeysNeverReachTheCallStack()
+    {
+        Window w;
+        w.first->setEchoMode(QLineEdit::Password);
+        clsTextbox rules;
+        rules.Item(w.first);
+        rules.LeaveOnReturn(true);
+        KeyScript::type(w.first, QStringLiteral("Zq"));
+        QCOMPARE(w.first->text(), QStringLiteral("Zq"));
+        const QString stack = ErrPtnr::callStackLines().join(u'\n');
+        QVERIFY(stack.contains(QLatin1String("m_TextBox_KeyPress")));
+        QVERIFY(stack.contains(QLatin1String("\tKeyAscii:\t[SECRET]")));
+        QVERIFY(!stack.contains(QLatin1String("KeyAscii:\t90")));
+        QVERIFY(!stack.contains(QLatin1String("KeyAscii:\t113")));
     }
 
     void readingTextWithoutABoxIsReported()
