@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QVBoxLayout>
@@ -201,6 +202,20 @@ private slots:
         }
         QCOMPARE(w.first->text(), text);
         QCOMPARE(::beeps(modal), beeps);
+    }
+
+    void inputMethodTextIsTypedCharacterByCharacter()
+    {
+        ModalRecorder modal;
+        Window w;
+        clsTextbox rules;
+        rules.Item(w.first);
+        rules.Include(kDigits);
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("1a2"));
+        QApplication::sendEvent(w.first, &commit);
+        QCOMPARE(w.first->text(), QStringLiteral("12"));
+        QCOMPARE(::beeps(modal), 1);
     }
 
     void caseFlagsExcludeEachOther()
