@@ -283,6 +283,27 @@ private slots:
         QCOMPARE(records(m_changes->GetInsert()), QStringList());
     }
 
+    void withoutAKeyColumnRowsAreFoundByTheirFormerValues()
+    {
+        grid().setColumnVisible(0, true); // no key column left
+        run({QStringLiteral("click 0 Text"), QStringLiteral("type X"), QStringLiteral("key Down"),
+             QStringLiteral("click 0 Text"), QStringLiteral("type Y"), QStringLiteral("key Down")});
+        QCOMPARE(records(m_changes->GetInsert()), QStringList{QStringLiteral("1|10|Y")});
+        QCOMPARE(records(m_changes->GetChanged()), QStringList());
+        QCOMPARE(m_changes->nextOwnKey(), 1);
+    }
+
+    void onlyFormerValuesDoNotCountAsAChange()
+    {
+        run({QStringLiteral("click 1 Text"), QStringLiteral("type X"), QStringLiteral("key Down"),
+             QStringLiteral("click 1 Text"), QStringLiteral("delete")});
+        QVERIFY(m_changes->HasChanged());
+        m_changes->GetDeleted().moveFirst();
+        m_changes->GetDeleted().deleteRecord();
+        QCOMPARE(m_changes->GetUnchanged().recordCount(), 1);
+        QVERIFY(!m_changes->HasChanged());
+    }
+
     void saveLoopOverAScratchTable()
     {
         QTemporaryDir dir;
