@@ -82,6 +82,15 @@ public:
         m_grid->requestMove(index, int(command));
     }
 
+    // A click refused as a move does not select the clicked cell either.
+    void select(const QItemSelection &selection, QItemSelectionModel::SelectionFlags command) override
+    {
+        if (m_grid->m_moveRefused)
+            return;
+        QItemSelectionModel::select(selection, command);
+    }
+    using QItemSelectionModel::select;
+
 private:
     EditGrid *m_grid;
 };
@@ -300,8 +309,10 @@ bool EditGrid::requestMove(const QModelIndex &target, int command)
         if (allowed && target.row() != current.row())
             allowed = commitRow();
         m_moving = false;
-        if (!allowed)
+        if (!allowed) {
+            m_moveRefused = true;
             return false;
+        }
     }
     m_internalMove = true;
     selectionModel()->setCurrentIndex(target, QItemSelectionModel::SelectionFlags(command));
@@ -321,6 +332,8 @@ bool EditGrid::finishCellEdit()
         const QString old = m_cellOld;
         m_cellEditing = false;
         m_model->setCell(row(), column, old);
+        if (m_rowEditing && m_model->rowValues(row()) == m_rowBackup)
+            clearEditState(); // nothing left to store
         if (m_editor && m_editor->text() != old)
             m_editor->setText(old);
         return false;
@@ -546,6 +559,13 @@ void EditGrid::keyPressEvent(QKeyEvent *event)
 void EditGrid::keyboardSearch(const QString &)
 {
     // Typing never moves the cursor; on a locked cell it does nothing.
+}
+
+void EditGrid::mousePressEvent(QMouseEvent *event)
+{
+    m_moveRefused = false;
+    QTableView::mousePressEvent(event);
+    m_moveRefused = false;
 }
 
 void EditGrid::mouseReleaseEvent(QMouseEvent *event)

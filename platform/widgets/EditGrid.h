@@ -161,6 +161,7 @@ signals:
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyboardSearch(const QString &search) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -193,6 +194,7 @@ private:
 
     bool m_internalMove = false;
     bool m_moving = false;
+    bool m_moveRefused = false; // within one mouse press
     bool m_rowEditing = false;
     QPersistentModelIndex m_editRow;
     QStringList m_rowBackup;

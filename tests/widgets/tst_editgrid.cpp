@@ -238,7 +238,7 @@ private slots:
         QTest::addColumn<QString>("cellAfter");
         QTest::addColumn<bool>("stillEditing");
         QTest::newRow("BeforeUpdate keeps the edit on its row") << QStringLiteral("update") << QStringLiteral("X") << true;
-        QTest::newRow("BeforeColUpdate restores the cell") << QStringLiteral("col") << QStringLiteral("alpha") << true;
+        QTest::newRow("BeforeColUpdate restores the cell") << QStringLiteral("col") << QStringLiteral("alpha") << false;
         QTest::newRow("BeforeRowColChange stays") << QStringLiteral("move") << QStringLiteral("X") << true;
     }
 
@@ -257,12 +257,35 @@ private slots:
         QCOMPARE(grid().cellText(0, 2), cellAfter);
         QCOMPARE(grid().isRowEditing(), stillEditing);
         QVERIFY(!m_log.events.contains(QStringLiteral("AfterUpdate")));
+        if (stillEditing) {
+            clickCell(grid(), 2, 1); // a click elsewhere is refused alike
+            QCOMPARE(grid().row(), 0);
+            QVERIFY(!grid().selectionModel()->isSelected(grid().model()->index(2, 1)));
+        }
         if (m_log.vetoUpdate)
             QVERIFY(!grid().commitRow());
         m_log.vetoUpdate = m_log.vetoColUpdate = m_log.vetoRowColChange = false;
         QVERIFY(grid().commitRow());
         QVERIFY(!grid().isRowEditing());
         QVERIFY(grid().commitRow()); // nothing pending
+    }
+
+    void tabMovesOnAndLeavesTheRowAtItsEnd()
+    {
+        clickCell(grid(), 0, 1);
+        type(grid(), QStringLiteral("11"));
+        press(grid(), Qt::Key_Tab);
+        QCOMPARE(grid().col(), 2);
+        QVERIFY(m_log.events.contains(QStringLiteral("AfterColUpdate 1")));
+        QVERIFY(grid().isRowEditing());
+        type(grid(), QStringLiteral("t"));
+        press(grid(), Qt::Key_Return);
+        QCOMPARE(grid().cellText(0, 2), QStringLiteral("t"));
+        press(grid(), Qt::Key_Tab); // check-box column
+        press(grid(), Qt::Key_Tab); // next row
+        QCOMPARE(grid().row(), 1);
+        QVERIFY(m_log.events.contains(QStringLiteral("AfterUpdate")));
+        QCOMPARE(grid().rowValues(0), (QStringList{QStringLiteral("1"), QStringLiteral("11"), QStringLiteral("t"), QStringLiteral("-1")}));
     }
 
     void escapeTakesTheEditBack()
