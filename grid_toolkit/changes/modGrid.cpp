@@ -27,6 +27,12 @@ QString cellTextOf(const QVariant &value)
     }
 }
 
+void requireGrid(const EditGrid *grid)
+{
+    if (!grid)
+        throw RuntimeError(ErrorNumber::ObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
+}
+
 }
 
 bool FillGrid(Recordset I_rsData, EditGrid *I_grdGrid, clsAnimation *I_clsWaiting, bool I_blnRedraw)
@@ -35,6 +41,8 @@ bool FillGrid(Recordset I_rsData, EditGrid *I_grdGrid, clsAnimation *I_clsWaitin
                    "Optional I_clsWaiting As clsAnimation = Nothing, Optional I_blnRedraw As Boolean = False) As Boolean",
                    {{"I_blnRedraw", I_blnRedraw}, CallParam::object("I_clsWaiting"), CallParam::object("I_grdGrid"),
                     CallParam::object("I_rsData")});
+    if (!I_grdGrid)
+        return false;
     I_grdGrid->setFieldSeparator(QStringLiteral("\t"));
     bool result = false;
     try {
@@ -81,6 +89,7 @@ void SetGridActive(EditGrid *I_grdGrid, bool I_blnON)
     Procedure proc("[modGrid] Public Sub SetGridActive(ByVal I_grdGrid As Object, ByVal I_blnON As Boolean)",
                    {{"I_blnON", I_blnON}, CallParam::object("I_grdGrid")});
     proc.run([&] {
+        requireGrid(I_grdGrid);
         I_grdGrid->setAllowAddNew(I_blnON);
         I_grdGrid->setAllowDelete(I_blnON);
         I_grdGrid->setAllowUpdate(I_blnON);
@@ -93,12 +102,15 @@ void SetGridFixed(EditGrid *I_grdGrid, bool I_blnON)
 {
     Procedure proc("[modGrid] Public Sub SetGridFixed(ByVal I_grdGrid As Object, ByVal I_blnON As Boolean)",
                    {{"I_blnON", I_blnON}, CallParam::object("I_grdGrid")});
-    proc.run([&] { I_grdGrid->setLayoutFixed(I_blnON); });
+    proc.run([&] {
+        requireGrid(I_grdGrid);
+        I_grdGrid->setLayoutFixed(I_blnON);
+    });
 }
 
 bool CommitRowChanges(EditGrid *I_grdGrid)
 {
     Procedure proc("[modGrid] Public Function CommitRowChanges(ByRef I_grdGrid As Object) As Boolean",
                    {CallParam::object("I_grdGrid")});
-    return I_grdGrid->commitRow();
+    return !I_grdGrid || I_grdGrid->commitRow();
 }

@@ -626,6 +626,11 @@ private slots:
         QVERIFY(!grid().horizontalHeader()->sectionsMovable());
         SetGridFixed(&grid(), false);
         QCOMPARE(grid().horizontalHeader()->sectionResizeMode(1), QHeaderView::Interactive);
+        ModalRecorder trap(ModalRecorder::errorDialogAnswer(2));
+        SetGridActive(nullptr, true);
+        SetGridFixed(nullptr, true);
+        QCOMPARE(trap.of(ModalRequest::Kind::Dialog).size(), 2);
+        QVERIFY(!FillGrid(Recordset(), nullptr));
     }
 
     void saveStringValue_data()
