@@ -240,11 +240,13 @@ def inner(args):
         assert user is not None and "Fehlermeldungen" in user.queryText().getText(0, -1)
         program.type_password(dialog, "alarm")
         program.press_button(dialog, "OK")
+        not_a_control = (pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON)
         events = wait_for("window 'Fehlermeldungen anzeigen'",
                           lambda: find(program.app(), lambda n: name_of(n) == "Fehlermeldungen anzeigen"
-                                       and n.getRole() != pyatspi.ROLE_MENU_ITEM), hash_limit_s)
+                                       and n.getRole() not in not_a_control), hash_limit_s)
         wait_for("the event row in the grid",
-                 lambda: find(events, lambda n: name_of(n) == "Ereignis aus dem Test"), 30)
+                 lambda: find(events, lambda n: n.getRole() == pyatspi.ROLE_TABLE_CELL
+                              and name_of(n) == "Ereignis aus dem Test"), 30)
         program.stop()
 
         # 2. Second start: the hashed password.

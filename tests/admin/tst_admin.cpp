@@ -141,6 +141,7 @@ void TestAdmin::init()
     QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("database")));
     TestDatabase::make(databasePath());
     ProgramFolder::overrideForTesting(m_folder->path());
+    gConnectionString = databasePath(); // as the main window sets it; some cases log in without it
     ErrPtnr::resetForTesting();
     m_logins.clear();
     m_loginNames.clear();
