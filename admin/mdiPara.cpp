@@ -190,6 +190,8 @@ bool mdiPara::MDIForm_Load()
         if (!CheckLogin(QStringLiteral("Administrator")))
             return;
         m_loggedIn = true;
+        // The login dialog is a window of its own: the keyboard comes back here explicitly.
+        activateWindow();
         m_Timer1->start();
     });
     return m_loggedIn;
@@ -292,7 +294,9 @@ void mdiPara::openGuarded(const QString &menuObjectName)
     gLoginOK = false;
     if (!loginName.isEmpty()) {
         gSession = loginName;
-        if (!CheckLogin(loginName))
+        const bool confirmed = CheckLogin(loginName);
+        activateWindow();
+        if (!confirmed)
             return;
     }
     openChild(menuObjectName);
