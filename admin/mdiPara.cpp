@@ -287,8 +287,10 @@ void mdiPara::Toolbar1_ButtonClick(const QString &Key)
 
 void mdiPara::openGuarded(const QString &menuObjectName)
 {
+    // Reachable before the start-up login only through assistive technology, which passes by
+    // the login's modality: nothing opens before the administrator is in.
     const AdminMenus::Function *function = AdminMenus::find(menuObjectName);
-    if (!function)
+    if (!function || !m_loggedIn)
         return;
     const QString &loginName = function->loginName;
     gLoginOK = false;
