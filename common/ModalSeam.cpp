@@ -84,6 +84,16 @@ bool ModalSeam::print(const QStringList &lines)
     return p && p->print(lines);
 }
 
+void ModalSeam::beep()
+{
+    if (handler()) {
+        ask(ModalRequest::Kind::Beep, QString());
+        return;
+    }
+    if (ModalPresenter *p = presenter())
+        p->beep();
+}
+
 void ModalSeam::setHandler(Handler newHandler)
 {
     handler() = std::move(newHandler);

@@ -5,7 +5,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDialog>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -106,4 +106,9 @@ bool WidgetModalPresenter::setClipboardText(const QString &text)
 bool WidgetModalPresenter::print(const QStringList &lines)
 {
     return DefaultPrinter::print(lines);
+}
+
+void WidgetModalPresenter::beep()
+{
+    QApplication::beep();
 }

@@ -12,4 +12,5 @@ public:
     bool shellOpen(const QString &document) override;
     bool setClipboardText(const QString &text) override;
     bool print(const QStringList &lines) override;
+    void beep() override;
 };
