@@ -1,17 +1,16 @@
 #include "ModalSeam.h"
 
+#include "DesktopShell.h"
 #include "ProgramInfo.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QUrl>
 
 #include <vector>
 
@@ -185,7 +184,7 @@ bool ModalSeam::shellOpen(const QString &document)
 {
     if (handler())
         return ask(ModalRequest::Kind::ShellOpen, document) != 0;
-    return QDesktopServices::openUrl(QUrl::fromUserInput(document));
+    return DesktopShell::open(document);
 }
 
 bool ModalSeam::setClipboardText(const QString &text)

@@ -71,7 +71,8 @@ public:
     // Shows `dialog` modally; returns its result code.
     static int execDialog(QDialog &dialog);
     // Opens a document, mail link or web address the way the desktop's shell does. A text
-    // without a scheme is read as a user would type it (a host name becomes a web address).
+    // without a scheme is read as a user would type it (a host name becomes a web address); a
+    // web address goes out exactly as written (DesktopShell.h).
     static bool shellOpen(const QString &document);
     // Clears the clipboard and puts `text` on it.
     static bool setClipboardText(const QString &text);

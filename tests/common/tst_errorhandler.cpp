@@ -1,4 +1,5 @@
 #include "CallStackValue.h"
+#include "DesktopShell.h"
 #include "ErrPtnr.h"
 #include "ErrorDialog.h"
 #include "InstallSettings.h"
@@ -656,6 +657,55 @@ private slots:
             + QStringLiteral("&Application=tst_errorhandler&Error=3001+(a+%46+b%5F)&Module=mod+Test&Procedure=Run");
         QCOMPARE(modal.of(ModalRequest::Kind::ShellOpen).first().text, expected);
         QVERIFY(modal.of(ModalRequest::Kind::MessageBox).first().text.contains(QStringLiteral("'CALLSTACK'")));
+    }
+
+    // Past the seam the address reaches the desktop's opener as it was built: "%46" stays "%46".
+    void webAddressReachesTheOpenerUnchanged_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("handedOn");
+        const QString built = QStringLiteral("www.orvane.example?Version=1.2.3&Error=3001+(a+%46+b%5F%45)%OD%OA&Module=x");
+        QTest::newRow("support page") << built << QStringLiteral("http://") + built;
+        QTest::newRow("with scheme") << QStringLiteral("https://h.example/a?b=%46") << QStringLiteral("https://h.example/a?b=%46");
+        QTest::newRow("host and port") << QStringLiteral("h.example:8080/a?b=%5F") << QStringLiteral("http://h.example:8080/a?b=%5F");
+    }
+
+    void webAddressReachesTheOpenerUnchanged()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, handedOn);
+        QCOMPARE(DesktopShell::webAddress(document), handedOn);
+        const QString opener = m_dir->filePath(QStringLiteral("opener"));
+        const QString seen = m_dir->filePath(QStringLiteral("opener.seen"));
+        QFile::remove(seen);
+        QFile script(opener);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$0.part\" && mv \"$0.part\" \"$0.seen\"\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        DesktopShell::setOpenerForTesting(opener);
+        const bool started = DesktopShell::open(document);
+        DesktopShell::setOpenerForTesting(QString());
+        QVERIFY(started);
+        QTRY_VERIFY(QFile::exists(seen));
+        QFile result(seen);
+        QVERIFY(result.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(result.readAll()), QStringLiteral("1|") + handedOn);
+    }
+
+    void otherDocumentsAreNoWebAddress_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::newRow("mail link") << QStringLiteral("mailto:support@orvane.example?subject=problem report");
+        QTest::newRow("file path") << QStringLiteral("/tmp/report.txt");
+        QTest::newRow("file link") << QStringLiteral("file:///tmp/report.txt");
+        QTest::newRow("empty") << QString();
+    }
+
+    void otherDocumentsAreNoWebAddress()
+    {
+        QFETCH(QString, document);
+        QCOMPARE(DesktopShell::webAddress(document), QString());
     }
 
     void failingActionEndsSilently()
