@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class QDialog;
 
@@ -48,12 +49,29 @@ struct ModalRequest
     QDialog *dialog = nullptr; // Dialog only: the shown dialog, for the handler to drive
 };
 
+using ModalHandler = std::function<int(const ModalRequest &)>;
+
+// The production side of the seam: real message boxes, modal dialogs and desktop services. The
+// UI library (common_ui) installs one for every program that links it; a program without it
+// shows nothing (boxes answer with their default button and are logged).
+class ModalPresenter
+{
+public:
+    virtual ~ModalPresenter() = default;
+    virtual int messageBox(const QString &prompt, int style, const QString &title) = 0;
+    // Shows `dialog` modally, or, with a handler, without a modal wait (see ModalSeam).
+    virtual int execDialog(QDialog &dialog, const ModalHandler &handler) = 0;
+    virtual bool shellOpen(const QString &document) = 0;
+    virtual bool setClipboardText(const QString &text) = 0;
+    virtual bool print(const QStringList &lines) = 0;
+};
+
 // The one place where the program waits on the user or reaches the desktop: every message box,
 // every modal dialog (error dialog, colour dialog, login, ...), shell open, clipboard, printer.
 //
-// Production (no handler): real QMessageBox / QDialog::exec() / QDesktopServices / QClipboard /
-// QPrinter on the default printer. A test installs a handler (see ModalRecorder in
-// tests/support) that answers instead:
+// Production (no handler): the installed presenter shows a real QMessageBox / QDialog::exec()
+// and uses QDesktopServices / QClipboard / the default printer. A test installs a handler (see
+// ModalRecorder in tests/support) that answers instead:
 //   - MessageBox: the handler returns the MsgBoxResult answer;
 //   - Dialog: the dialog is shown without a modal wait and handed to the handler, which drives
 //     it like a user (fills fields, clicks a button). If it is still visible afterwards the
@@ -64,7 +82,7 @@ struct ModalRequest
 class ModalSeam
 {
 public:
-    using Handler = std::function<int(const ModalRequest &)>;
+    using Handler = ModalHandler;
 
     // A box without a title of its own shows the program's title.
     static int msgBox(const QString &prompt, int style = MsgBoxStyle::OKOnly, const QString &title = QString());
@@ -82,6 +100,12 @@ public:
     static void setHandler(Handler handler);
     static bool hasHandler();
 
+    // Installed once by the UI library; null in a program without widgets.
+    static void setPresenter(ModalPresenter *presenter);
+    static ModalPresenter *presenter();
+
+    // The answers of a style's buttons, left to right.
+    static std::vector<int> buttonAnswers(int style);
     // The button a box shows first as default, as its answer (what Enter would choose).
     static int defaultAnswer(int style);
 };

@@ -18,6 +18,16 @@ QString indent() { return QString(10, u' '); }
 
 }
 
+QString ProblemReport::errorFrameCaption() { return QStringLiteral("Error Description:"); }
+
+QString ProblemReport::callStackFrameCaption() { return QStringLiteral("CallStack:"); }
+
+QStringList ProblemReport::errorTitles()
+{
+    return {QStringLiteral("Error-No.:"), QStringLiteral("Module:"), QStringLiteral("Procedure:"),
+            QStringLiteral("Zeilen-Nr.:")};
+}
+
 QString ProblemReport::build(const ProblemReportData &data)
 {
     QString r;

@@ -27,6 +27,11 @@ struct ProblemReportData
 
 namespace ProblemReport {
 
+// The frame captions and error titles of the error window, as the report repeats them.
+QString errorFrameCaption();
+QString callStackFrameCaption();
+QStringList errorTitles();
+
 // The report text; every line ends with CR LF.
 QString build(const ProblemReportData &data);
 

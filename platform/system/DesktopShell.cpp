@@ -1,10 +1,8 @@
 #include "DesktopShell.h"
 
-#include <QDesktopServices>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QUrl>
 
 namespace {
 
@@ -36,16 +34,14 @@ QString webAddress(const QString &document)
     return QString();
 }
 
-bool open(const QString &document)
+bool openWebAddress(const QString &document)
 {
     const QString address = webAddress(document);
-    if (!address.isEmpty()) {
-        const QString opener = openerOverride().isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("xdg-open"))
-                                                          : openerOverride();
-        if (!opener.isEmpty())
-            return QProcess::startDetached(opener, {address});
-    }
-    return QDesktopServices::openUrl(QUrl::fromUserInput(document));
+    if (address.isEmpty())
+        return false;
+    const QString opener = openerOverride().isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("xdg-open"))
+                                                      : openerOverride();
+    return !opener.isEmpty() && QProcess::startDetached(opener, {address});
 }
 
 void setOpenerForTesting(const QString &program)

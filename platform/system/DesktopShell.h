@@ -6,8 +6,8 @@
 //
 // A web address goes to the desktop's opener (xdg-open) as one argument, byte for byte as it
 // was built: a URL class would normalise it, and a support page that reads its own escapes
-// ("%46" for "&") would get other text than was sent. Everything else goes through
-// QDesktopServices.
+// ("%46" for "&") would get other text than was sent. Everything else is the desktop
+// services' business (the modal seam's presenter).
 namespace DesktopShell {
 
 // The text a web address is handed on as: the address itself, with "http://" in front when it
@@ -15,7 +15,9 @@ namespace DesktopShell {
 // file paths).
 QString webAddress(const QString &document);
 
-bool open(const QString &document);
+// Starts the opener with webAddress(document). False when the document is no web address or
+// there is no opener to start.
+bool openWebAddress(const QString &document);
 
 // The opener program; tests put a recorder in its place. Empty: xdg-open again.
 void setOpenerForTesting(const QString &program);

@@ -66,7 +66,7 @@ int functionFailingAfter(int partial, bool *reachedEnd = nullptr)
 
 QPushButton *dialogButton(const QString &name)
 {
-    return ErrPtnr::dialog() ? ErrPtnr::dialog()->findChild<QPushButton *>(name) : nullptr;
+    return ErrorDialog::current() ? ErrorDialog::current()->findChild<QPushButton *>(name) : nullptr;
 }
 
 void clickReportButton(int index)
@@ -294,7 +294,7 @@ private slots:
         QVERIFY(!reachedEnd);
         QCOMPARE(modal.of(ModalRequest::Kind::Dialog).size(), 1);
         QVERIFY(!PendingError::isPending());
-        const QStringList values = ErrPtnr::dialog()->errorValues();
+        const QStringList values = ErrorDialog::current()->errorValues();
         QCOMPARE(values, (QStringList{QStringLiteral("91 (Object variable or With block variable not set)"),
                                       QStringLiteral("modTest"), QStringLiteral("Compute"), QStringLiteral("0")}));
     }
@@ -304,7 +304,7 @@ private slots:
         ModalRecorder modal(ModalRecorder::errorDialogAnswer(2));
         Procedure proc("[modTest] Sub Index()");
         proc.run([] { (void)std::vector<int>().at(3); });
-        QVERIFY(ErrPtnr::dialog()->errorValues().first().startsWith(QStringLiteral("9 (Subscript out of range")));
+        QVERIFY(ErrorDialog::current()->errorValues().first().startsWith(QStringLiteral("9 (Subscript out of range")));
     }
 
     void retryRunsTheStatementAgain()
@@ -325,7 +325,7 @@ private slots:
         QCOMPARE(after, QStringLiteral("ran"));
         QCOMPARE(modal.of(ModalRequest::Kind::Dialog).size(), 1);
         // Closing discarded the window with its list.
-        QVERIFY(!ErrPtnr::dialog());
+        QVERIFY(!ErrorDialog::current());
         QVERIFY(ErrPtnr::callStackLines().isEmpty());
     }
 
@@ -395,7 +395,7 @@ private slots:
         QCOMPARE(modal.of(ModalRequest::Kind::Dialog).first().text, expected + QStringLiteral(" - Error Message"));
         ErrPtnr::SetProgInfo(QStringLiteral("Sentivo  V2.0.0"));
         functionFailingAfter(1);
-        QCOMPARE(ErrPtnr::dialog()->windowTitle(), QStringLiteral("Sentivo  V2.0.0 - Error Message"));
+        QCOMPARE(ErrorDialog::current()->windowTitle(), QStringLiteral("Sentivo  V2.0.0 - Error Message"));
     }
 
     void continuationButtons_data()
@@ -429,7 +429,7 @@ private slots:
         QPoint centreOffset;
         QList<int> frameTops;
         ModalRecorder modal(ModalRecorder::errorDialogAnswer(2, [&] {
-            ErrorDialog *d = ErrPtnr::dialog();
+            ErrorDialog *d = ErrorDialog::current();
             inner = d->size();
             const QRect screen = d->screen()->geometry();
             centreOffset = d->frameGeometry().center() - screen.center();
@@ -517,12 +517,12 @@ private slots:
     {
         ProblemReportData data;
         data.caption = QStringLiteral("Alarm  V0.9.1 - Error Message");
-        data.errorFrameCaption = ErrorDialog::errorFrameCaption();
-        data.errorTitles = ErrorDialog::errorTitles();
+        data.errorFrameCaption = ProblemReport::errorFrameCaption();
+        data.errorTitles = ProblemReport::errorTitles();
         data.errorValues = {QStringLiteral("91 (Object variable not set)"), QStringLiteral("frmLogin"),
                             QStringLiteral("cmdOK_Click"), QStringLiteral("0")};
         data.when = QDateTime(QDate(2024, 3, 7), QTime(14, 3, 27));
-        data.callStackFrameCaption = ErrorDialog::callStackFrameCaption();
+        data.callStackFrameCaption = ProblemReport::callStackFrameCaption();
         data.callStack = {QStringLiteral("14:03:27 [frmLogin] Private Sub cmdOK_Click()"), QStringLiteral("\tI_x:\t5")};
         data.systemInfo = {QStringLiteral("Debian GNU/Linux 12 (bookworm)"), QStringLiteral("6.1"),
                            QStringLiteral("0   -18-amd64")};
@@ -684,7 +684,7 @@ private slots:
         script.close();
         QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         DesktopShell::setOpenerForTesting(opener);
-        const bool started = DesktopShell::open(document);
+        const bool started = DesktopShell::openWebAddress(document);
         DesktopShell::setOpenerForTesting(QString());
         QVERIFY(started);
         QTRY_VERIFY(QFile::exists(seen));
@@ -767,7 +767,7 @@ private slots:
         const PendingError::Scope pending({ErrorNumber::Overflow, QStringLiteral("Overflow"), QString(), 0});
         ShowErrorMessage(message);
         QVERIFY(modal.of(ModalRequest::Kind::MessageBox).isEmpty());
-        QCOMPARE(ErrPtnr::dialog()->errorValues(),
+        QCOMPARE(ErrorDialog::current()->errorValues(),
                  (QStringList{QStringLiteral("6 (Overflow)"), QString(), procedure, QStringLiteral("0")}));
     }
 };

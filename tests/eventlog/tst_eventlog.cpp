@@ -220,7 +220,7 @@ void TestEventLog::failureLeavesGridRedrawing()
     ModalSeam::setHandler([&](const ModalRequest &request) {
         m_requests.append(request);
         if (request.kind == ModalRequest::Kind::Dialog) {
-            reported = ErrPtnr::dialog()->errorValues();
+            reported = ErrorDialog::current()->errorValues();
             for (QPushButton *button : request.dialog->findChildren<QPushButton *>()) {
                 if (button->text() == QStringLiteral("E&xit Procedure"))
                     button->click();

@@ -1,6 +1,5 @@
 #include "ErrorDialog.h"
 
-#include "ErrPtnr.h"
 #include "InstallSettings.h"
 #include "ModalSeam.h"
 #include "ProgramInfo.h"
@@ -68,7 +67,7 @@ ErrorDialog::ErrorDialog(QWidget *parent)
     bold.setBold(true);
     m_lblComment->setFont(bold);
 
-    m_framFehler = frame(this, "framFehler", errorFrameCaption(), 1575);
+    m_framFehler = frame(this, "framFehler", ProblemReport::errorFrameCaption(), 1575);
     QLabel *mark = label(m_framFehler, QStringLiteral("Label1"), QStringLiteral(" ! "), 120, 240, 960, 1200);
     QFont big = mark->font();
     big.setPointSize(36);
@@ -76,7 +75,7 @@ ErrorDialog::ErrorDialog(QWidget *parent)
     mark->setFont(big);
     mark->setStyleSheet(QStringLiteral("color: red;"));
     mark->setAlignment(Qt::AlignCenter);
-    const QStringList titles = errorTitles();
+    const QStringList titles = ProblemReport::errorTitles();
     const int tops[4] = {240, 720, 960, 1200};
     const int heights[4] = {480, 240, 240, 240};
     for (int i = 0; i < 4; ++i) {
@@ -96,7 +95,7 @@ ErrorDialog::ErrorDialog(QWidget *parent)
                                QStringLiteral("&WWW")},
                               375);
 
-    m_framCallStack = frame(this, "framCallStack", callStackFrameCaption(), 1695);
+    m_framCallStack = frame(this, "framCallStack", ProblemReport::callStackFrameCaption(), 1695);
     m_lstCallStack = new QListWidget(m_framCallStack);
     m_lstCallStack->setObjectName(QStringLiteral("lstCallStack"));
     m_lstCallStack->setGeometry(px(120), px(240), px(6975), px(1395));
@@ -112,16 +111,6 @@ ErrorDialog::ErrorDialog(QWidget *parent)
         connect(m_cmdProtocol.at(i), &QPushButton::clicked, this, [this, i] { cmdProtocol_Click(i); });
     for (int i = 0; i < m_cmdContinue.size(); ++i)
         connect(m_cmdContinue.at(i), &QPushButton::clicked, this, [this, i] { cmdContinue_Click(i); });
-}
-
-QString ErrorDialog::errorFrameCaption() { return QStringLiteral("Error Description:"); }
-
-QString ErrorDialog::callStackFrameCaption() { return QStringLiteral("CallStack:"); }
-
-QStringList ErrorDialog::errorTitles()
-{
-    return {QStringLiteral("Error-No.:"), QStringLiteral("Module:"), QStringLiteral("Procedure:"),
-            QStringLiteral("Zeilen-Nr.:")};
 }
 
 void ErrorDialog::setErrorValues(const QStringList &values)
@@ -192,7 +181,7 @@ ProblemReportData ErrorDialog::reportData() const
     ProblemReportData data;
     data.caption = windowTitle();
     data.errorFrameCaption = m_framFehler->title();
-    data.errorTitles = errorTitles();
+    data.errorTitles = ProblemReport::errorTitles();
     data.errorValues = errorValues();
     data.when = QDateTime::currentDateTime();
     data.callStackFrameCaption = m_framCallStack->title();
@@ -205,13 +194,6 @@ ProblemReportData ErrorDialog::reportData() const
 void ErrorDialog::BuildProblemReport(QString &Report) const
 {
     Report = ProblemReport::build(reportData());
-}
-
-void ErrorDialog::AppendProtocolFile() const
-{
-    QString report;
-    BuildProblemReport(report);
-    ProblemReport::appendToFile(ProblemReport::filePath(QStringLiteral(".EPT")), report);
 }
 
 void ErrorDialog::cmdContinue_Click(int Index)

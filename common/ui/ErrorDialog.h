@@ -11,7 +11,8 @@ class QListWidget;
 class QPushButton;
 
 // The window of ErrPtnr: five frames stacked by ArrangeDialog (sizes in twips, 15 per pixel),
-// the four report actions and the continuation buttons. Shown only through ErrPtnr::OnError.
+// the four report actions and the continuation buttons. Shown only through ErrPtnr::OnError
+// (ErrorWindow.cpp).
 class ErrorDialog : public QDialog
 {
     Q_OBJECT
@@ -22,9 +23,9 @@ public:
 
     explicit ErrorDialog(QWidget *parent = nullptr);
 
-    static QString errorFrameCaption();
-    static QString callStackFrameCaption();
-    static QStringList errorTitles();
+    // The error handler's window while it exists: null until the first error, and after the
+    // window system closed it.
+    static ErrorDialog *current();
 
     void setErrorValues(const QStringList &values);
     QStringList errorValues() const;
@@ -32,7 +33,6 @@ public:
 
     void ArrangeDialog(int ContBits);
     void BuildProblemReport(QString &Report) const;
-    void AppendProtocolFile() const;
 
     void cmdContinue_Click(int Index);
     void cmdProtocol_Click(int Index);

@@ -3,7 +3,7 @@
 #include "AnimationControl.h"
 #include "GaugePicture.h"
 #include "Procedure.h"
-#include "modLibraryBasis.h"
+#include "FormOnTop.h"
 
 #include <QGuiApplication>
 #include <QLabel>
