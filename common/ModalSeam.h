@@ -59,6 +59,12 @@ class ModalPresenter
 public:
     virtual ~ModalPresenter() = default;
     virtual int messageBox(const QString &prompt, int style, const QString &title) = 0;
+    // Shows a box and returns at once; false (nothing shown) while a box with this title is
+    // still open.
+    virtual bool showMessageBox(const QString &prompt, int style, const QString &title) = 0;
+    // Shows `dialog` and returns at once; a handler (tests) sees it as a Dialog request and may
+    // drive it, and it stays open afterwards unless a button closed it.
+    virtual void showDialog(QDialog &dialog, const ModalHandler &handler) = 0;
     // Shows `dialog` modally, or, with a handler, without a modal wait (see ModalSeam).
     virtual int execDialog(QDialog &dialog, const ModalHandler &handler) = 0;
     virtual bool shellOpen(const QString &document) = 0;
@@ -96,6 +102,15 @@ public:
     static bool setClipboardText(const QString &text);
     // Prints `lines` on the default printer in its current font; false when there is none.
     static bool print(const QStringList &lines);
+
+    // Unattended mode (the watcher): nothing waits for a person. A box is shown and msgBox returns
+    // its default answer at once; while a box of the same title is still open, a further one is
+    // written to the protocol file (<program>.EPT) instead. The error handler shows its window
+    // the same way (ErrPtnr.h).
+    static void setNonBlocking(bool on);
+    static bool nonBlocking();
+    // Shows `dialog` without waiting (see ModalPresenter::showDialog).
+    static void showDialog(QDialog &dialog);
 
     static void setHandler(Handler handler);
     static bool hasHandler();

@@ -15,6 +15,7 @@ bool same(const QString &a, const QString &b)
 bool IniFile::load(const QString &path)
 {
     m_sections.clear();
+    m_ignoredLines = 0;
     QFile file(path);
     if (!file.exists())
         return true;
@@ -37,8 +38,10 @@ bool IniFile::load(const QString &path)
             continue;
         }
         const qsizetype eq = line.indexOf(u'=');
-        if (eq <= 0 || !current)
+        if (eq <= 0 || !current) {
+            ++m_ignoredLines;
             continue;
+        }
         const QString key = line.left(eq).trimmed();
         const QString value = line.mid(eq + 1).trimmed();
         bool replaced = false;

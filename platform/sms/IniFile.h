@@ -20,6 +20,8 @@ public:
     QStringList sections() const;
     QStringList keys(const QString &section) const;
     bool hasSection(const QString &section) const;
+    // Lines of the last load that are no section, no "Key=Value" in a section and no comment.
+    int ignoredLines() const { return m_ignoredLines; }
     void removeSection(const QString &section);
 
 private:
@@ -32,4 +34,5 @@ private:
     Section *find(const QString &section);
 
     QList<Section> m_sections;
+    int m_ignoredLines = 0;
 };

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -629,6 +630,98 @@ private slots:
         QCOMPARE(boxes.first().text, QStringLiteral("Problem Report saved as '") + errPath() + QStringLiteral("' !"));
         QCOMPARE(boxes.first().title, QCoreApplication::applicationName());
         QCOMPARE(boxes.first().style, 0);
+    }
+
+    // ---- unattended mode ----------------------------------------------------------------
+
+    // Nobody answers: no handler at all, the real window on the offscreen screen.
+    void unattendedErrorGoesOnWithoutWaiting()
+    {
+        ModalSeam::setNonBlocking(true);
+        int ended = 0;
+        ErrPtnr::overrideProgramEndForTesting([&] { ++ended; });
+        const struct Restore {
+            ~Restore()
+            {
+                ModalSeam::setNonBlocking(false);
+                ErrPtnr::overrideProgramEndForTesting({});
+            }
+        } restore;
+
+        bool reachedEnd = false;
+        QCOMPARE(functionFailingAfter(4, &reachedEnd), 4); // left as after "E&xit Procedure"
+        QVERIFY(!reachedEnd);
+        QVERIFY(ErrorDialog::current() && ErrorDialog::current()->isVisible());
+        QVERIFY(!ErrorDialog::current()->isModal());
+        const QStringList first = ErrorDialog::current()->errorValues();
+        QCOMPARE(first.value(2), QStringLiteral("Compute"));
+        QCOMPARE(reportCount(readText(eptPath())), 1);
+
+        // One window at a time: the next error goes to the protocol file only.
+        Procedure other("[modTest] Sub Other()");
+        other.run([] { throw RuntimeError(5, QStringLiteral("Invalid procedure call or argument")); });
+        QCOMPARE(reportCount(readText(eptPath())), 2);
+        QVERIFY(readText(eptPath()).contains(QStringLiteral("5 (Invalid procedure call or argument)")));
+        QCOMPARE(ErrorDialog::current()->errorValues(), first);
+
+        // The work goes on, and so does the call stack.
+        Procedure later("[modTest] Sub Later()");
+        QVERIFY(ErrPtnr::callStackLines().first().endsWith(QStringLiteral("[modTest] Sub Later()")));
+
+        // Answered in the morning: "E&xit Procedure" only closes, the next error shows again.
+        dialogButton(QStringLiteral("cmdContinue2"))->click();
+        QVERIFY(!ErrorDialog::current()->isVisible());
+        QCOMPARE(ended, 0);
+        Procedure third("[modTest] Sub Third()");
+        third.run([] { throw RuntimeError(6, QStringLiteral("Overflow")); });
+        QVERIFY(ErrorDialog::current()->isVisible());
+        QVERIFY(ErrorDialog::current()->errorValues().first().startsWith(QStringLiteral("6 (")));
+        QCOMPARE(reportCount(readText(eptPath())), 3);
+
+        // "Exit &Application" chosen later still ends the program.
+        dialogButton(QStringLiteral("cmdContinue3"))->click();
+        QCOMPARE(ended, 1);
+    }
+
+    void unattendedBoxesOneOfAKindAtATime()
+    {
+        ModalSeam::setNonBlocking(true);
+        const struct Restore {
+            ~Restore() { ModalSeam::setNonBlocking(false); }
+        } restore;
+        const auto shownBoxes = [] {
+            QStringList texts;
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+                    texts << box->windowTitle() + u'|' + box->text();
+            }
+            texts.sort();
+            return texts;
+        };
+
+        QCOMPARE(ModalSeam::msgBox(QStringLiteral("eins"), MsgBoxStyle::OKCancel | MsgBoxStyle::DefaultButton2,
+                                   QStringLiteral("Winsock Error")),
+                 MsgBoxResult::Cancel);
+        QCOMPARE(ModalSeam::msgBox(QStringLiteral("zwei"), MsgBoxStyle::OKOnly, QStringLiteral("Winsock Error")),
+                 MsgBoxResult::OK);
+        QCOMPARE(ModalSeam::msgBox(QStringLiteral("drei"), MsgBoxStyle::YesNo, QStringLiteral("Error")), MsgBoxResult::Yes);
+        QCOMPARE(shownBoxes(), (QStringList{QStringLiteral("Error|drei"), QStringLiteral("Winsock Error|eins")}));
+        const QString protocol = readText(eptPath());
+        QVERIFY2(protocol.contains(QStringLiteral("Winsock Error\r\nzwei\r\n")), qPrintable(protocol));
+        QVERIFY(!protocol.contains(QStringLiteral("eins")));
+
+        // Once the box is closed, the next of its kind shows.
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->text() == QStringLiteral("eins"))
+                box->buttons().first()->click();
+        }
+        QCoreApplication::processEvents();
+        ModalSeam::msgBox(QStringLiteral("vier"), MsgBoxStyle::OKOnly, QStringLiteral("Winsock Error"));
+        QCOMPARE(shownBoxes(), (QStringList{QStringLiteral("Error|drei"), QStringLiteral("Winsock Error|vier")}));
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(w))
+                box->close();
+        }
     }
 
     void mailAction()
