@@ -117,6 +117,7 @@ private slots:
     void emptyAddressIsASendError();
     void mailServerDownHoldsNothingUnattended();
     void writeLockPastTheBusyTimeoutLosesNothing();
+    void floodingPeerAndLongTextUnattended();
 
 private:
     QString databasePath() const { return ProgramFolder::databasePath(); }
@@ -742,4 +743,33 @@ void TestDispatch::writeLockPastTheBusyTimeoutLosesNothing()
     const QByteArray protocol = readFile(m_folder->filePath(QStringLiteral("tst_dispatch.EPT")));
     QVERIFY(protocol.count("P R O B L E M - R E P O R T") >= 2);
     QVERIFY(protocol.contains("Status update")); // the writes did meet the lock
+}
+
+// A mail server that floods the connection costs one e-mail, not the watcher; a 10,000-character
+// message goes out in header lines a server takes.
+void TestDispatch::floodingPeerAndLongTextUnattended()
+{
+    m_modal.reset(); // nobody answers
+    m_smtp->setFloodGreeting(true);
+    const qint64 flooded = insertEvent(0, 0, 0, 0, QStringLiteral("Pumpe 1"));
+    m_window = startedWindow();
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(flooded), QStringLiteral("0/1/-1"));
+    const QStringList boxes = shownBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().startsWith(QStringLiteral("Error|SMTP service error, response too long. Received: 220 xxx")),
+             qPrintable(boxes.first().left(100)));
+    QVERIFY(boxes.first().size() < 300);
+
+    m_smtp->setFloodGreeting(false);
+    QString text;
+    while (text.size() < 10000)
+        text += QStringLiteral("Druck in Leitung %1 zu hoch; ").arg(text.size());
+    text.truncate(10000);
+    const qint64 longText = insertEvent(0, 0, 0, 0, text);
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(longText), QStringLiteral("0/1/100"));
+    QCOMPARE(m_smtp->subjects(), QList<QByteArray>{text.toUtf8()});
+    QVERIFY2(m_smtp->longestLine() <= 78, QByteArray::number(m_smtp->longestLine()).constData());
+    QCOMPARE(statuses(flooded), QStringLiteral("0/2/-1"));
 }
