@@ -3,6 +3,7 @@
 #include "Functions.h"
 #include "Procedure.h"
 #include "SmsComponent.h"
+#include "SmsReport.h"
 #include "TcpClient.h"
 #include "modDatabase.h"
 #include "modEMail.h"
@@ -216,6 +217,7 @@ void SendMessages(TcpClient &WinSock, SmsComponent &SMSSender)
     Procedure proc("[modSVFunctionsa] Sub SendMessages(WinSock As Control, SMSSender As Control)",
                    {CallParam::object("SMSSender"), CallParam::object("WinSock")});
     proc.run([&] {
+        retryUnwrittenReports();
         retryUnwritten();
         const QDateTime now = dispatchNow();
         const QDate today = now.date();

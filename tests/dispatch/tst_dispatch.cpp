@@ -739,6 +739,19 @@ void TestDispatch::writeLockPastTheBusyTimeoutLosesNothing()
     }
     QCOMPARE(m_smtp->sessions(), 3); // no e-mail twice
     QCOMPARE(outgoing().size(), 6);
+
+    // A delivery report meets the lock: the component has let go of it, the watcher keeps it.
+    const QString firstFile = outgoingFileOf(column(1, "SMSID").toInt());
+    QVERIFY(!firstFile.isEmpty());
+    LockHolder reportLock;
+    QVERIFY(reportLock.hold(databasePath(), 1500));
+    daemonDelivers(firstFile, 41);
+    QCOMPARE(statuses(1), QStringLiteral("0/2/100"));
+    QVERIFY(reportLock.waitReleased());
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(1), QStringLiteral("100/100/100"));
+    QCOMPARE(statuses(2), QStringLiteral("0/3/100"));
+    QCOMPARE(outgoing().size(), 7); // the delivered SMS was not queued again
     QVERIFY(ErrorDialog::current()->isVisible()); // still there for the morning
     const QByteArray protocol = readFile(m_folder->filePath(QStringLiteral("tst_dispatch.EPT")));
     QVERIFY(protocol.count("P R O B L E M - R E P O R T") >= 2);
