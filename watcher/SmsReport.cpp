@@ -1,5 +1,6 @@
 #include "SmsReport.h"
 
+#include "DeliveryStatus.h"
 #include "Procedure.h"
 #include "SmsComponent.h"
 #include "modDatabase.h"
@@ -62,7 +63,7 @@ void mmSMSTool_MessageSent(qint32 lIndex, qint32 lStatus, qint32 lError, qint32 
         retryUnwrittenReports();
         if (lStatus == SmsStatus::Sent || lStatus == SmsStatus::SentWithoutReport) {
             writeReport(QStringLiteral("UPDATE Meldungsevent SET StatusSMS = ?, Status = ? WHERE SMSID = ?"),
-                        {100, 100, lIndex});
+                        {DeliveryStatus::Sent, DeliveryStatus::Sent, lIndex});
         } else if (lStatus == SmsStatus::FailedAttempt) {
             Recordset rs = gcnWatcher().openRecordset(
                 QStringLiteral("SELECT StatusSMS FROM Meldungsevent WHERE SMSID = ? ORDER BY ID"), {lIndex});
@@ -73,7 +74,8 @@ void mmSMSTool_MessageSent(qint32 lIndex, qint32 lStatus, qint32 lError, qint32 
             }
             rs.close();
             if (limitReached)
-                writeReport(QStringLiteral("UPDATE Meldungsevent SET StatusSMS = ? WHERE SMSID = ?"), {-1, lIndex});
+                writeReport(QStringLiteral("UPDATE Meldungsevent SET StatusSMS = ? WHERE SMSID = ?"),
+                            {DeliveryStatus::SendError, lIndex});
         }
     });
 }

@@ -8,10 +8,10 @@
 
 namespace {
 
-// A field holding the separator would push the following fields into the wrong columns.
-QString fieldText(const QVariant &value, const QString &separator)
+// A shown text holding the separator would push the following fields into the wrong columns:
+// the separator shows as a blank. Status texts too, since a status stored as text is shown as is.
+QString shownText(QString text, const QString &separator)
 {
-    QString text = value.toString();
     if (!separator.isEmpty() && text.contains(separator))
         text.replace(separator, QStringLiteral(" "));
     return text;
@@ -60,15 +60,15 @@ bool EventLog::FillErrorGrid(Recordset &recData, DataGrid &grdError, const QStri
             QString line; // one buffer for every row: a million rows are a million allocations less
             while (!recData.isEOF()) {
                 line.resize(0);
-                line += fieldText(recData.value(zeitstempel), separator);
+                line += shownText(recData.value(zeitstempel).toString(), separator);
                 line += separator;
-                line += fieldText(recData.value(meldungstext), separator);
+                line += shownText(recData.value(meldungstext).toString(), separator);
                 line += separator;
-                line += DeliveryStatus::smsText(recData.value(statusSms));
+                line += shownText(DeliveryStatus::smsText(recData.value(statusSms)), separator);
                 line += separator;
-                line += DeliveryStatus::eMailText(recData.value(statusEMail));
+                line += shownText(DeliveryStatus::eMailText(recData.value(statusEMail)), separator);
                 line += separator;
-                line += fieldText(recData.value(gesendetAn), separator);
+                line += shownText(recData.value(gesendetAn).toString(), separator);
                 grdError.addItem(line);
                 recData.moveNext();
             }

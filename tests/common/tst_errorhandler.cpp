@@ -358,9 +358,12 @@ private slots:
 
     void endOnAnswer3()
     {
+        // The child runs on the platform plugin of this process, however this one was given it
+        // (environment or -platform).
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
-                    {QString::fromLatin1(childArgument), m_dir->path()});
+                    {QString::fromLatin1(childArgument), m_dir->path(), QStringLiteral("-platform"),
+                     QGuiApplication::platformName()});
         QVERIFY(child.waitForFinished(60000));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
