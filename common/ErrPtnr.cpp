@@ -185,8 +185,7 @@ void ErrPtnr::SetProgInfo(const QString &Text)
 
 QString ErrPtnr::LPSTRToVBString(QString s)
 {
-    const qsizetype nul = s.indexOf(QChar(u'\0'));
-    return nul < 0 ? QString() : s.left(nul);
+    return ProblemReport::textBeforeNul(s);
 }
 
 void ErrPtnr::setPresenter(ErrorPresenter *presenter)

@@ -40,6 +40,9 @@ SystemInfo currentSystemInfo();
 // Same from a name and a kernel version text such as "6.1.0-18-amd64".
 SystemInfo systemInfoFrom(const QString &productName, const QString &kernelVersion);
 
+// A C string buffer read back: the part of `s` before its first NUL; empty when it holds none.
+QString textBeforeNul(const QString &s);
+
 // The printed lines of a report: word-wrapped at 73 characters, continuation lines indented
 // by 20 blanks.
 QStringList wrapForPrint(const QString &report);

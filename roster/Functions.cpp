@@ -1,6 +1,7 @@
 #include "Functions.h"
 
 #include "Procedure.h"
+#include "RosterTypes.h"
 #include "RuntimeError.h"
 #include "modPlanGlobal.h"
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "RosterTypes.h"
-
 #include <QString>
 
 #include <array>

@@ -12,26 +12,22 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 
 QMessageBox::StandardButton standardButton(int answer)
 {
-    switch (answer) {
-    case MsgBoxResult::Cancel:
-        return QMessageBox::Cancel;
-    case MsgBoxResult::Abort:
-        return QMessageBox::Abort;
-    case MsgBoxResult::Retry:
-        return QMessageBox::Retry;
-    case MsgBoxResult::Ignore:
-        return QMessageBox::Ignore;
-    case MsgBoxResult::Yes:
-        return QMessageBox::Yes;
-    case MsgBoxResult::No:
-        return QMessageBox::No;
-    default:
-        return QMessageBox::Ok;
+    using namespace MsgBoxResult;
+    static constexpr std::pair<int, QMessageBox::StandardButton> buttons[] = {
+        {Cancel, QMessageBox::Cancel}, {Abort, QMessageBox::Abort}, {Retry, QMessageBox::Retry},
+        {Ignore, QMessageBox::Ignore}, {Yes, QMessageBox::Yes},     {No, QMessageBox::No},
+    };
+    for (const auto &[code, button] : buttons) {
+        if (code == answer)
+            return button;
     }
+    return QMessageBox::Ok;
 }
 
 QMessageBox::Icon icon(int style)

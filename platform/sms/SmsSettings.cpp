@@ -81,32 +81,35 @@ bool SmsSettings::load(const QString &folder)
 
 bool SmsSettings::save(const QString &folder)
 {
-    // Reread first so that what others wrote meanwhile outside the services survives.
-    IniFile fresh;
-    if (!fresh.load(pathIn(folder)))
-        return false;
-    for (const QString &name : std::as_const(m_loadedNames))
-        fresh.removeSection(name);
-    const QStringList listedKeys = fresh.keys(servicesSection);
-    for (const QString &key : listedKeys)
-        fresh.removeSection(fresh.value(servicesSection, key));
-    fresh.removeSection(servicesSection);
+    // Reread under the file's lock, so that what others wrote meanwhile outside the services
+    // survives.
+    IniFile saved;
+    const bool written = IniFile::modify(pathIn(folder), [&](IniFile &fresh) {
+        for (const QString &name : std::as_const(m_loadedNames))
+            fresh.removeSection(name);
+        const QStringList listedKeys = fresh.keys(servicesSection);
+        for (const QString &key : listedKeys)
+            fresh.removeSection(fresh.value(servicesSection, key));
+        fresh.removeSection(servicesSection);
 
-    int number = 0;
-    for (const SmsService &s : std::as_const(m_services))
-        fresh.setValue(servicesSection, QString::number(++number), s.name);
-    for (const SmsService &s : std::as_const(m_services)) {
-        fresh.setValue(s.name, QStringLiteral("Type"), s.type);
-        fresh.setValue(s.name, QStringLiteral("Outgoing"), s.outgoing);
-        fresh.setValue(s.name, QStringLiteral("Sent"), s.sent);
-        fresh.setValue(s.name, QStringLiteral("Failed"), s.failed);
-        fresh.setValue(s.name, QStringLiteral("Reports"), s.reports);
-        fresh.setValue(s.name, QStringLiteral("Report"), s.report ? QStringLiteral("yes") : QStringLiteral("no"));
-        fresh.setValue(s.name, QStringLiteral("CountryCode"), s.countryCode);
-    }
-    if (!fresh.save(pathIn(folder)))
+        int number = 0;
+        for (const SmsService &s : std::as_const(m_services))
+            fresh.setValue(servicesSection, QString::number(++number), s.name);
+        for (const SmsService &s : std::as_const(m_services)) {
+            fresh.setValue(s.name, QStringLiteral("Type"), s.type);
+            fresh.setValue(s.name, QStringLiteral("Outgoing"), s.outgoing);
+            fresh.setValue(s.name, QStringLiteral("Sent"), s.sent);
+            fresh.setValue(s.name, QStringLiteral("Failed"), s.failed);
+            fresh.setValue(s.name, QStringLiteral("Reports"), s.reports);
+            fresh.setValue(s.name, QStringLiteral("Report"), s.report ? QStringLiteral("yes") : QStringLiteral("no"));
+            fresh.setValue(s.name, QStringLiteral("CountryCode"), s.countryCode);
+        }
+        saved = fresh;
+        return true;
+    });
+    if (!written)
         return false;
-    m_ini = fresh;
+    m_ini = saved;
     m_loadedNames = serviceNames();
     return true;
 }
@@ -140,9 +143,9 @@ QStringList SmsSettings::problems() const
     QStringList out;
     if (!m_fileFound)
         return out;
-    if (m_ini.ignoredLines() > 0)
-        out << fileName() + QStringLiteral(": ") + QString::number(m_ini.ignoredLines())
-                + QStringLiteral(" line(s) that are no settings");
+    if (m_ini.damagedLine() > 0)
+        out << fileName() + QStringLiteral(": line ") + QString::number(m_ini.damagedLine())
+                + QStringLiteral(" is no setting");
     if (m_services.isEmpty())
         out << fileName() + QStringLiteral(": no SMS service listed in [Services]");
     for (const SmsService &s : m_services) {

@@ -432,7 +432,7 @@ private slots:
         QTest::newRow("good") << QByteArray("[Services]\n1=D1\n[D1]\nType=smstools\nOutgoing=" + outgoing + "\n")
                               << QStringList();
         QTest::newRow("garbage") << QByteArray("\x89PNG\r\n\x1a\njunk\xff")
-                                 << QStringList{QStringLiteral("SMS.ini: 3 line(s) that are no settings"),
+                                 << QStringList{QStringLiteral("SMS.ini: line 1 is no setting"),
                                                 QStringLiteral("SMS.ini: no SMS service listed in [Services]")};
         QTest::newRow("empty") << QByteArray("") << QStringList{QStringLiteral("SMS.ini: no SMS service listed in [Services]")};
         QTest::newRow("unknown type")

@@ -1,7 +1,8 @@
 #include "IniFile.h"
 
+#include "AtomicFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -10,12 +11,18 @@ bool same(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+QString oneLine(QString value)
+{
+    value.replace(u'\r', u' ').replace(u'\n', u' ');
+    return value.trimmed();
+}
+
 }
 
 bool IniFile::load(const QString &path)
 {
     m_sections.clear();
-    m_ignoredLines = 0;
+    m_damagedLine = 0;
     QFile file(path);
     if (!file.exists())
         return true;
@@ -24,11 +31,13 @@ bool IniFile::load(const QString &path)
     const QString text = QString::fromUtf8(file.readAll());
     Section *current = nullptr;
     const QStringList lines = text.split(u'\n');
+    int lineNumber = 0;
     for (QString line : lines) {
+        ++lineNumber;
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
             continue;
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
+        if (line.startsWith(u'[') && line.endsWith(u']') && line.size() > 2) {
             const QString name = line.mid(1, line.size() - 2).trimmed();
             current = find(name);
             if (!current) {
@@ -39,7 +48,8 @@ bool IniFile::load(const QString &path)
         }
         const qsizetype eq = line.indexOf(u'=');
         if (eq <= 0 || !current) {
-            ++m_ignoredLines;
+            if (m_damagedLine == 0)
+                m_damagedLine = lineNumber;
             continue;
         }
         const QString key = line.left(eq).trimmed();
@@ -61,6 +71,8 @@ bool IniFile::load(const QString &path)
 bool IniFile::save(const QString &path) const
 {
     QString text;
+    if (!m_headerComment.isEmpty())
+        text += QStringLiteral("; ") + oneLine(m_headerComment) + u'\n';
     for (const Section &section : m_sections) {
         if (!text.isEmpty())
             text += u'\n';
@@ -68,11 +80,15 @@ bool IniFile::save(const QString &path) const
         for (const auto &entry : section.entries)
             text += entry.first + u'=' + entry.second + u'\n';
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text.toUtf8());
-    return file.commit();
+    return AtomicFile::replace(path, text.toUtf8());
+}
+
+bool IniFile::modify(const QString &path, const std::function<bool(IniFile &)> &change)
+{
+    return AtomicFile::underLock(path, [&] {
+        IniFile file;
+        return file.load(path) && change(file) && file.save(path);
+    });
 }
 
 QString IniFile::value(const QString &section, const QString &key, const QString &defaultValue) const
@@ -88,10 +104,7 @@ QString IniFile::value(const QString &section, const QString &key, const QString
 
 void IniFile::setValue(const QString &section, const QString &key, const QString &value)
 {
-    // Line breaks would split the entry; a value is one line.
-    QString clean = value;
-    clean.replace(u'\r', u' ').replace(u'\n', u' ');
-    clean = clean.trimmed();
+    const QString clean = oneLine(value);
     Section *s = find(section);
     if (!s) {
         m_sections.append(Section{section, {}});
@@ -129,14 +142,26 @@ bool IniFile::hasSection(const QString &section) const
     return find(section) != nullptr;
 }
 
-void IniFile::removeSection(const QString &section)
+void IniFile::setSection(const QString &section, const Entries &entries)
+{
+    Entries clean;
+    for (const auto &entry : entries)
+        clean.append({oneLine(entry.first), oneLine(entry.second)});
+    if (Section *s = find(section))
+        s->entries = clean;
+    else
+        m_sections.append(Section{section, clean});
+}
+
+bool IniFile::removeSection(const QString &section)
 {
     for (qsizetype i = 0; i < m_sections.size(); ++i) {
         if (same(m_sections.at(i).name, section)) {
             m_sections.removeAt(i);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 const IniFile::Section *IniFile::find(const QString &section) const
