@@ -70,7 +70,7 @@ void mmSMSTool_MessageSent(qint32 lIndex, qint32 lStatus, qint32 lError, qint32 
             bool limitReached = false;
             if (!IsRecordsetEmpty(rs)) {
                 const QVariant counter = rs.value(QStringLiteral("StatusSMS"));
-                limitReached = !counter.isNull() && counter.toInt() >= gWahlWiederholung;
+                limitReached = !counter.isNull() && counter.toLongLong() >= gWahlWiederholung;
             }
             rs.close();
             if (limitReached)
