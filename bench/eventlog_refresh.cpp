@@ -1,6 +1,7 @@
 // Refresh of the event log (query plus grid fill) beside a bare sqlite3_step loop over the same
-// statement on the same file, for 100,000 and 1,000,000 events; then the resident memory of
-// the process with the last grid shown against the raw text bytes of its rows.
+// statement on the same file, for 100,000 and 1,000,000 events, and the refresh that finds the
+// database unchanged; then the resident memory of the process with the last grid shown against
+// the raw text bytes of its rows.
 //
 //   bench_eventlog_refresh [events ...]
 
@@ -123,6 +124,18 @@ double refresh(DbConnection &cn, DataGrid &grid)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// The watcher's refresh when nothing changed since the grid was filled: the change stamp of the
+// connection is compared and the reload skipped. `shown` is the stamp the grid was filled at.
+double unchangedRefresh(DbConnection &cn, const DbConnection::ChangeStamp &shown, DataGrid &grid)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (cn.changeStamp() != shown)
+        refresh(cn, grid);
+    QCoreApplication::processEvents();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 // The data layer alone: the same statement read through a forward-only record set.
 double queryOnly(DbConnection &cn)
 {
@@ -179,8 +192,8 @@ int main(int argc, char *argv[])
     grid.show();
     QCoreApplication::processEvents();
 
-    std::printf("%10s %12s %14s %8s %16s   (best of %d rounds)\n", "events", "raw loop ms", "refresh ms", "ratio",
-                "record set ms", Rounds);
+    std::printf("%10s %12s %14s %8s %16s %14s   (best of %d rounds)\n", "events", "raw loop ms", "refresh ms",
+                "ratio", "record set ms", "unchanged ms", Rounds);
     RawResult lastRaw;
     qint64 residentBefore = 0;
     try {
@@ -194,15 +207,19 @@ int main(int argc, char *argv[])
             double rawBest = 1e300;
             double ourBest = 1e300;
             double queryBest = 1e300;
+            double unchangedBest = 1e300;
             for (int round = 0; round < Rounds; ++round) {
                 raw = rawLoop(path);
                 rawBest = std::min(rawBest, raw.ms);
+                const DbConnection::ChangeStamp stamp = cn.changeStamp();
                 ourBest = std::min(ourBest, refresh(cn, grid));
                 queryBest = std::min(queryBest, queryOnly(cn));
+                unchangedBest = std::min(unchangedBest, unchangedRefresh(cn, stamp, grid));
             }
             if (grid.rows() != raw.rows)
                 throw std::runtime_error("the grid does not hold every row");
-            std::printf("%10d %12.1f %14.1f %7.2fx %16.1f\n", events, rawBest, ourBest, ourBest / rawBest, queryBest);
+            std::printf("%10d %12.1f %14.1f %7.2fx %16.1f %14.3f\n", events, rawBest, ourBest, ourBest / rawBest,
+                        queryBest, unchangedBest);
             lastRaw = raw;
             lastRaw.ms = rawBest;
             cn.close();
@@ -220,6 +237,6 @@ int main(int argc, char *argv[])
     std::printf("  grown while loading them        %9.1f MiB  (%.2fx the text)\n", mib(resident - residentBefore),
                 double(resident - residentBefore) / double(lastRaw.textBytes));
     std::printf("  grid line store                 %9.1f MiB\n", mib(qint64(grid.gridModel()->storeBytes())));
-    std::printf("goals: refresh <= 3x the raw loop; resident memory <= 3x the text\n");
+    std::printf("goals: refresh <= 2x the raw loop; unchanged refresh <= 5 ms; resident memory <= 3x the text\n");
     return 0;
 }

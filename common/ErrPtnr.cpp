@@ -1,8 +1,10 @@
 #include "ErrPtnr.h"
 
 #include "CallStackValue.h"
+#include "ModalSeam.h"
 #include "PendingError.h"
 #include "ProblemReport.h"
+#include "Procedure.h"
 #include "ProgramInfo.h"
 
 #include <QDateTime>
@@ -17,6 +19,7 @@ struct State
     qint16 answer = 0;
     ErrorPresenter *presenter = nullptr;
     bool reporting = false;
+    std::function<void()> programEnd;
 };
 
 State &state()
@@ -28,7 +31,7 @@ State &state()
 bool recordingPaused()
 {
     const State &s = state();
-    return s.presenter && s.presenter->isShowing();
+    return !ModalSeam::nonBlocking() && s.presenter && s.presenter->isShowing();
 }
 
 void keepLimit(QStringList &lines)
@@ -124,7 +127,8 @@ qint16 ErrPtnr::OnError(const QString &AktModul, const QString &AktProc, int Con
     State &s = state();
     // An error while another one is being reported (a timer tick during the modal wait) goes to
     // the protocol file only, and its procedure is left.
-    if (s.reporting || !s.presenter || !s.presenter->canShow()) {
+    const bool waitless = ModalSeam::nonBlocking();
+    if (s.reporting || !s.presenter || !s.presenter->canShow() || (waitless && s.presenter->isShowing())) {
         try {
             appendProtocol(reportData(AktModul, AktProc));
         } catch (...) {
@@ -139,6 +143,10 @@ qint16 ErrPtnr::OnError(const QString &AktModul, const QString &AktProc, int Con
     try {
         const ProblemReportData data = reportData(AktModul, AktProc);
         appendProtocol(data);
+        if (waitless) {
+            s.presenter->showWithoutWaiting(data, ContBits);
+            return 2;
+        }
         const std::optional<qint16> answer = s.presenter->show(data, ContBits);
         if (answer) {
             s.answer = *answer;
@@ -151,6 +159,23 @@ qint16 ErrPtnr::OnError(const QString &AktModul, const QString &AktProc, int Con
         return 2;
     }
     return s.answer;
+}
+
+void ErrPtnr::answeredLater(qint16 answer)
+{
+    State &s = state();
+    s.answer = answer;
+    if (answer != 3)
+        return;
+    if (s.programEnd)
+        s.programEnd();
+    else
+        endProgramNow();
+}
+
+void ErrPtnr::overrideProgramEndForTesting(std::function<void()> end)
+{
+    state().programEnd = std::move(end);
 }
 
 void ErrPtnr::SetProgInfo(const QString &Text)

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 struct ProblemReportData;
@@ -20,6 +21,9 @@ public:
     // Shows `report` with the continuation buttons of `ContBits` and waits for the user: the
     // index of the continuation button, or nothing when the window system closed the window.
     virtual std::optional<qint16> show(const ProblemReportData &report, int ContBits) = 0;
+    // Shows `report` the same way and returns at once (unattended mode, ModalSeam.h). A
+    // continuation button pressed later goes to ErrPtnr::answeredLater.
+    virtual void showWithoutWaiting(const ProblemReportData &report, int ContBits) = 0;
     // Forgets the window; the next error creates it anew.
     virtual void discard() = 0;
 };
@@ -43,7 +47,16 @@ public:
     // statement, 2 leave the procedure, 3 end the program). Never throws. An error that
     // arrives while an earlier one is being reported, or where no window can be shown, is only
     // written to the protocol file and answered with 2.
+    //
+    // Unattended (ModalSeam::nonBlocking()): the window is shown without waiting and the answer
+    // is 2 at once, so the failing work goes on as after "E&xit Procedure"; while the window is
+    // open, further errors go to the protocol file only. The call stack keeps recording (the
+    // window holds its own copy), and "Exit &Application" pressed later still ends the program.
     static qint16 OnError(const QString &AktModul, const QString &AktProc, int ContBits = 0);
+    // A continuation button of a window shown without waiting: 3 ends the program at once.
+    static void answeredLater(qint16 answer);
+    // What answeredLater(3) does instead of ending the process; empty: end it.
+    static void overrideProgramEndForTesting(std::function<void()> end);
 
     static void SetProgInfo(const QString &Text);
     // The part of `s` before its first NUL; empty when `s` holds no NUL.

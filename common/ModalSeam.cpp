@@ -1,6 +1,9 @@
 #include "ModalSeam.h"
 
+#include "ProblemReport.h"
 #include "ProgramInfo.h"
+
+#include <QDateTime>
 
 namespace {
 
@@ -8,6 +11,27 @@ ModalSeam::Handler &handler()
 {
     static ModalSeam::Handler current;
     return current;
+}
+
+bool &nonBlockingSlot()
+{
+    static bool on = false;
+    return on;
+}
+
+// A box that could not be shown beside an open one of its kind: its text is kept in the
+// protocol file, so a night's messages are there in the morning.
+void protocolUnshownBox(const QString &prompt, const QString &title)
+{
+    const QString separator(70, u'-');
+    const QString text = separator + QStringLiteral("\r\nMESSAGE (not shown, one of its kind was open)\r\n")
+        + QDateTime::currentDateTime().toString(QStringLiteral("MM-dd-yyyy / HH:mm:ss")) + QStringLiteral("\r\n")
+        + title + QStringLiteral("\r\n") + prompt + QStringLiteral("\r\n") + separator + QStringLiteral("\r\n");
+    try {
+        ProblemReport::appendToFile(ProblemReport::filePath(QStringLiteral(".EPT")), text);
+    } catch (...) {
+        qWarning("%s: %s", qUtf8Printable(title), qUtf8Printable(prompt));
+    }
 }
 
 ModalPresenter *&presenterSlot()
@@ -45,10 +69,17 @@ int ModalSeam::msgBox(const QString &prompt, int style, const QString &title)
         request.text = prompt;
         request.title = shownTitle;
         request.style = style;
-        return handler()(request);
+        const int answer = handler()(request);
+        // Unattended, a box's answer comes too late to matter: the work went on with its default.
+        return nonBlocking() ? defaultAnswer(style) : answer;
     }
-    if (ModalPresenter *p = presenter())
-        return p->messageBox(prompt, style, shownTitle);
+    if (ModalPresenter *p = presenter()) {
+        if (!nonBlocking())
+            return p->messageBox(prompt, style, shownTitle);
+        if (!p->showMessageBox(prompt, style, shownTitle))
+            protocolUnshownBox(prompt, shownTitle);
+        return defaultAnswer(style);
+    }
     qWarning("%s: %s", qUtf8Printable(shownTitle), qUtf8Printable(prompt));
     return defaultAnswer(style);
 }
@@ -58,6 +89,22 @@ int ModalSeam::execDialog(QDialog &dialog)
     if (ModalPresenter *p = presenter())
         return p->execDialog(dialog, handler());
     return 0; // a dialog never shown is rejected
+}
+
+void ModalSeam::setNonBlocking(bool on)
+{
+    nonBlockingSlot() = on;
+}
+
+bool ModalSeam::nonBlocking()
+{
+    return nonBlockingSlot();
+}
+
+void ModalSeam::showDialog(QDialog &dialog)
+{
+    if (ModalPresenter *p = presenter())
+        p->showDialog(dialog, handler());
 }
 
 bool ModalSeam::shellOpen(const QString &document)

@@ -59,6 +59,12 @@ class ModalPresenter
 public:
     virtual ~ModalPresenter() = default;
     virtual int messageBox(const QString &prompt, int style, const QString &title) = 0;
+    // Shows a box and returns at once; false (nothing shown) while a box with this title is
+    // still open.
+    virtual bool showMessageBox(const QString &prompt, int style, const QString &title) = 0;
+    // Shows `dialog` and returns at once; a handler (tests) sees it as a Dialog request and may
+    // drive it, and it stays open afterwards unless a button closed it.
+    virtual void showDialog(QDialog &dialog, const ModalHandler &handler) = 0;
     // Shows `dialog` modally, or, with a handler, without a modal wait (see ModalSeam).
     virtual int execDialog(QDialog &dialog, const ModalHandler &handler) = 0;
     virtual bool shellOpen(const QString &document) = 0;
@@ -91,7 +97,8 @@ public:
     // Shows `dialog` modally; returns its result code.
     static int execDialog(QDialog &dialog);
     // Opens a document, mail link or web address the way the desktop's shell does. A text
-    // without a scheme is read as a user would type it (a host name becomes a web address).
+    // without a scheme is read as a user would type it (a host name becomes a web address); a
+    // web address goes out exactly as written (DesktopShell.h).
     static bool shellOpen(const QString &document);
     // Clears the clipboard and puts `text` on it.
     static bool setClipboardText(const QString &text);
@@ -99,6 +106,15 @@ public:
     static bool print(const QStringList &lines);
     // The computer's beep for a refused key or entry; a handler sees each one as a Beep request.
     static void beep();
+
+    // Unattended mode (the watcher): nothing waits for a person. A box is shown and msgBox returns
+    // its default answer at once; while a box of the same title is still open, a further one is
+    // written to the protocol file (<program>.EPT) instead. The error handler shows its window
+    // the same way (ErrPtnr.h).
+    static void setNonBlocking(bool on);
+    static bool nonBlocking();
+    // Shows `dialog` without waiting (see ModalPresenter::showDialog).
+    static void showDialog(QDialog &dialog);
 
     static void setHandler(Handler handler);
     static bool hasHandler();

@@ -4,6 +4,7 @@
 #include "Procedure.h"
 #include "RosterTypes.h"
 #include "SmsComponent.h"
+#include "SmsReport.h"
 #include "TcpClient.h"
 #include "modDatabase.h"
 #include "modEMail.h"
@@ -11,6 +12,9 @@
 #include "modSVGlobal.h"
 
 #include <QVariant>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -73,19 +77,63 @@ void writeNobodyOnDuty(const QVariant &id)
                eventItem, QStringLiteral("Staus update"), true);
 }
 
+// A status write the database refused (another program held the write lock past the busy
+// timeout). The message went out, so the outcome is kept and written at the next tick rather
+// than the message being sent again.
+struct UnwrittenStatus
+{
+    qlonglong id;
+    bool sms; // else the e-mail
+    QString sql;
+    QVariantList params;
+    QString action;
+};
+
+std::vector<UnwrittenStatus> &unwritten()
+{
+    static std::vector<UnwrittenStatus> list;
+    return list;
+}
+
+bool isUnwritten(const QVariant &id, bool sms)
+{
+    const qlonglong key = id.toLongLong();
+    return std::any_of(unwritten().cbegin(), unwritten().cend(),
+                       [&](const UnwrittenStatus &u) { return u.id == key && u.sms == sms; });
+}
+
+void writeStatus(const QVariant &id, bool sms, const QString &sql, const QVariantList &params, const QString &action)
+{
+    if (!SQLExecute(gcnWatcher(), sql, params, eventItem, action, true))
+        unwritten().push_back({id.toLongLong(), sms, sql, params, action});
+}
+
+// In the order they failed; the first that fails again ends the attempt, the database is still
+// held and each try would wait out the busy timeout.
+void retryUnwritten()
+{
+    auto &list = unwritten();
+    while (!list.empty()) {
+        const UnwrittenStatus &u = list.front();
+        if (!SQLExecute(gcnWatcher(), u.sql, u.params, eventItem, u.action, true))
+            return;
+        list.erase(list.begin());
+    }
+}
+
 // Only while the stored status is below 100: a delivery report that came in first is kept.
 void writeSmsStatus(const QVariant &id, qlonglong status, qint32 index, const QString &gesendetAn)
 {
-    SQLExecute(gcnWatcher(),
-               QStringLiteral("UPDATE Meldungsevent SET StatusSMS = ?, SMSID = ?, GesendetAn = ? "
-                              "WHERE ID = ? AND StatusSMS < 100"),
-               {status, index, gesendetAn, id}, eventItem, QStringLiteral("Status update SMS"), true);
+    writeStatus(id, true,
+                QStringLiteral("UPDATE Meldungsevent SET StatusSMS = ?, SMSID = ?, GesendetAn = ? "
+                               "WHERE ID = ? AND StatusSMS < 100"),
+                {status, index, gesendetAn, id}, QStringLiteral("Status update SMS"));
 }
 
 void writeEmailStatus(const QVariant &id, int status)
 {
-    SQLExecute(gcnWatcher(), QStringLiteral("UPDATE Meldungsevent SET StatusEMail = ? WHERE ID = ?"), {status, id},
-               eventItem, QStringLiteral("Status update E-Mail"), true);
+    writeStatus(id, false, QStringLiteral("UPDATE Meldungsevent SET StatusEMail = ? WHERE ID = ?"), {status, id},
+                QStringLiteral("Status update E-Mail"));
 }
 
 void dispatchEvent(const QVariant &id, const Recordset &event, const OnDuty &person, TcpClient &WinSock,
@@ -97,7 +145,9 @@ void dispatchEvent(const QVariant &id, const Recordset &event, const OnDuty &per
     // The SMS outcome is written before the mail session starts: a delivery report for the new
     // index may arrive while the session waits, and it has to find the index in the row.
     qint32 index = 0;
-    if (!person.smsAktiv) {
+    if (isUnwritten(id, true)) {
+        // Its outcome waits to be written.
+    } else if (!person.smsAktiv) {
         writeSmsStatus(id, DeliveryStatus::NotWanted, index, person.gesendetAn());
     } else if (!channelPending(statusSms)) {
         // SMS finished; the event is pending for its e-mail only.
@@ -109,7 +159,9 @@ void dispatchEvent(const QVariant &id, const Recordset &event, const OnDuty &per
         writeSmsStatus(id, status, index, person.gesendetAn());
     }
 
-    if (!person.eMailAktiv) {
+    if (isUnwritten(id, false)) {
+        // Its outcome waits to be written.
+    } else if (!person.eMailAktiv) {
         writeEmailStatus(id, DeliveryStatus::NotWanted);
     } else if (IsRecordsetEmpty(grsSMTP)) {
         writeEmailStatus(id, DeliveryStatus::NoSmtpData);
@@ -158,6 +210,8 @@ void SendMessages(TcpClient &WinSock, SmsComponent &SMSSender)
     Procedure proc("[modSVFunctionsa] Sub SendMessages(WinSock As Control, SMSSender As Control)",
                    {CallParam::object("SMSSender"), CallParam::object("WinSock")});
     proc.run([&] {
+        retryUnwrittenReports();
+        retryUnwritten();
         const QDateTime now = dispatchNow();
         const QDate today = now.date();
 

@@ -18,7 +18,9 @@ void GetSMTPParameter();
 // Works through every pending event in ascending ID: with nobody on duty it is marked 999 on
 // all channels; otherwise its SMS is queued through SMSSender and its e-mail sent through
 // WinSock as the person's flags, the SMTP settings and the event's statuses decide, and the
-// outcome of each channel is written as soon as it is known.
+// outcome of each channel is written as soon as it is known. An outcome the database refused to
+// take (locked past the busy timeout) is written again at the start of the next tick, and its
+// channel is not sent again meanwhile.
 void SendMessages(TcpClient &WinSock, SmsComponent &SMSSender);
 
 // The roster slot a moment falls in, as the roster stores it: "HH:00" up to minute 29,

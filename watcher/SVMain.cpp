@@ -8,11 +8,13 @@
 #include "DataGrid.h"
 #include "FillErrorGrid.h"
 #include "InstallSettings.h"
+#include "ModalSeam.h"
 #include "Procedure.h"
 #include "ProgramFolder.h"
 #include "ProgramInfo.h"
 #include "PropertyBag.h"
 #include "ReentryGuard.h"
+#include "RuntimeError.h"
 #include "SmsComponent.h"
 #include "TcpClient.h"
 #include "TimerControl.h"
@@ -33,6 +35,9 @@
 namespace {
 
 SVMain *g_instance = nullptr;
+
+// The error the start of the SMS component reports when SMS cannot go out.
+constexpr long SmsNotReady = 40100;
 
 std::function<void()> &programEnd()
 {
@@ -65,6 +70,8 @@ SVMain::SVMain(QWidget *parent)
     , m_Winsock1(new TcpClient(this))
 {
     setObjectName(QStringLiteral("SVMain"));
+    // Nobody may be at the desk: no box or dialog holds the alarm work (ModalSeam.h, ErrPtnr.h).
+    ModalSeam::setNonBlocking(true);
     setWindowTitle(QStringLiteral("Sentivo"));
     const QIcon programIcon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
     setWindowIcon(programIcon);
@@ -135,10 +142,7 @@ void SVMain::Form_Load()
     Procedure proc("[SVMain] Private Sub Form_Load()");
     proc.run([&] {
         // The SMS component keeps its settings and message counter in the program folder.
-        proc.step([&] {
-            if (!m_mmSMSTool->start(ProgramFolder::path()))
-                qWarning("SMS component not started: %s", qPrintable(m_mmSMSTool->lastError()));
-        });
+        proc.step([&] { startSmsComponent(); });
         proc.step([&] { gConnectionString = ProgramFolder::databasePath(); });
         proc.step([&] { setWindowTitle(windowCaption()); });
         proc.step([&] {
@@ -178,17 +182,31 @@ void SVMain::Form_Load()
         });
         proc.step([&] { rs.close(); });
 
-        rs = proc.step([&] { return gcnWatcher().openRecordset(EventLog::query()); });
-        proc.step([&] { FillErrorGrid(rs, *m_grdMess); });
+        proc.step([&] { reloadEventLog(); });
 
         proc.step([&] { m_ovtErrorRefresh->setSeconds(ErrorRefreshSeconds); });
         proc.step([&] { m_ovtErrorRefresh->setEnabled(true); });
     });
 }
 
-void SVMain::FillErrorGrid(Recordset &recData, DataGrid &grdError)
+void SVMain::startSmsComponent()
 {
-    EventLog::FillErrorGrid(recData, grdError, QStringLiteral("SVMain"));
+    Procedure proc("[SVMain] Private Sub StartSMSComponent()");
+    proc.run([&] {
+        const bool started = m_mmSMSTool->start(ProgramFolder::path());
+        QStringList causes = m_mmSMSTool->startProblems();
+        if (!started)
+            causes.prepend(m_mmSMSTool->lastError());
+        // Said once here: otherwise every SMS would fail later without a word why.
+        if (!causes.isEmpty())
+            throw RuntimeError(SmsNotReady, QStringLiteral("SMS component not ready: ") + causes.join(QStringLiteral("; ")),
+                               m_mmSMSTool->objectName());
+    });
+}
+
+bool SVMain::FillErrorGrid(Recordset &recData, DataGrid &grdError)
+{
+    return EventLog::FillErrorGrid(recData, grdError, QStringLiteral("SVMain"));
 }
 
 void SVMain::ovtErrorRefresh_OnTimer()
@@ -198,9 +216,23 @@ void SVMain::ovtErrorRefresh_OnTimer()
         return;
     Procedure proc("[SVMain] Private Sub ovtErrorRefresh_OnTimer()");
     proc.run([&] {
-        Recordset rs = proc.step([&] { return gcnWatcher().openRecordset(EventLog::query()); });
-        proc.step([&] { FillErrorGrid(rs, *m_grdMess); });
+        // A database that did not change since the grid was filled would give the same rows.
+        const DbConnection::ChangeStamp stamp = proc.step([&] { return gcnWatcher().changeStamp(); });
+        if (m_shownStamp && *m_shownStamp == stamp)
+            return;
+        proc.step([&] { reloadEventLog(); });
     });
+}
+
+// Every row again; the stamp is taken first, so a change that comes during the reading is
+// seen at the next refresh.
+void SVMain::reloadEventLog()
+{
+    m_shownStamp.reset();
+    const DbConnection::ChangeStamp stamp = gcnWatcher().changeStamp();
+    Recordset rs = gcnWatcher().openRecordset(EventLog::query());
+    if (FillErrorGrid(rs, *m_grdMess))
+        m_shownStamp = stamp;
 }
 
 void SVMain::changeEvent(QEvent *event)

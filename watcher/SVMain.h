@@ -3,7 +3,10 @@
 #include <QDateTime>
 #include <QWidget>
 
+#include "DbConnection.h"
+
 #include <functional>
+#include <optional>
 
 class DataGrid;
 class QLabel;
@@ -57,7 +60,7 @@ public:
     void cmdExit_Click();
     void Form_Unload(qint16 &Cancel);
     void ovtErrorRefresh_OnTimer();
-    void FillErrorGrid(Recordset &recData, DataGrid &grdError);
+    bool FillErrorGrid(Recordset &recData, DataGrid &grdError);
 
     // The trigger checks and the dispatch. The SMS reports (SmsReport.h) and the mail session's
     // socket events (modEMail.h) are connected to their module procedures directly.
@@ -73,6 +76,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void startSmsComponent();
+    void reloadEventLog();
     void loadTriggerTable();
     void openSmtpParameter();
 
@@ -89,4 +94,6 @@ private:
 
     bool m_sendingMessages = false;
     bool m_refreshingErrors = false;
+    // The database as the grid shows it; none while the grid may be incomplete.
+    std::optional<DbConnection::ChangeStamp> m_shownStamp;
 };

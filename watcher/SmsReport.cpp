@@ -6,11 +6,43 @@
 #include "modDatabase.h"
 #include "modSVGlobal.h"
 
+#include <vector>
+
 namespace {
 
 const QString item = QStringLiteral("SMSStatus");
 const QString action = QStringLiteral("Update");
 
+// Outcomes the database refused (another program held the write lock past the busy timeout).
+// The component forgets a message once it reported it, so the outcome is kept here.
+struct UnwrittenReport
+{
+    QString sql;
+    QVariantList params;
+};
+
+std::vector<UnwrittenReport> &unwrittenReports()
+{
+    static std::vector<UnwrittenReport> list;
+    return list;
+}
+
+void writeReport(const QString &sql, const QVariantList &params)
+{
+    if (!SQLExecute(gcnWatcher(), sql, params, item, action, true))
+        unwrittenReports().push_back({sql, params});
+}
+
+}
+
+void retryUnwrittenReports()
+{
+    auto &list = unwrittenReports();
+    while (!list.empty()) {
+        if (!SQLExecute(gcnWatcher(), list.front().sql, list.front().params, item, action, true))
+            return; // still held: the next try comes with the next report or dispatch
+        list.erase(list.begin());
+    }
 }
 
 void mmSMSTool_MessageSent(qint32 lIndex, qint32 lStatus, qint32 lError, qint32 lAttempts, qint32 lDuration,
@@ -28,9 +60,10 @@ void mmSMSTool_MessageSent(qint32 lIndex, qint32 lStatus, qint32 lError, qint32 
         // 0 is no message index: it stands in SMSID of every event that never had an SMS.
         if (lIndex <= 0)
             return;
+        retryUnwrittenReports();
         if (lStatus == SmsStatus::Sent || lStatus == SmsStatus::SentWithoutReport) {
-            SQLExecute(gcnWatcher(), QStringLiteral("UPDATE Meldungsevent SET StatusSMS = ?, Status = ? WHERE SMSID = ?"),
-                       {DeliveryStatus::Sent, DeliveryStatus::Sent, lIndex}, item, action, true);
+            writeReport(QStringLiteral("UPDATE Meldungsevent SET StatusSMS = ?, Status = ? WHERE SMSID = ?"),
+                        {DeliveryStatus::Sent, DeliveryStatus::Sent, lIndex});
         } else if (lStatus == SmsStatus::FailedAttempt) {
             Recordset rs = gcnWatcher().openRecordset(
                 QStringLiteral("SELECT StatusSMS FROM Meldungsevent WHERE SMSID = ? ORDER BY ID"), {lIndex});
@@ -41,8 +74,8 @@ void mmSMSTool_MessageSent(qint32 lIndex, qint32 lStatus, qint32 lError, qint32 
             }
             rs.close();
             if (limitReached)
-                SQLExecute(gcnWatcher(), QStringLiteral("UPDATE Meldungsevent SET StatusSMS = ? WHERE SMSID = ?"),
-                           {DeliveryStatus::SendError, lIndex}, item, action, true);
+                writeReport(QStringLiteral("UPDATE Meldungsevent SET StatusSMS = ? WHERE SMSID = ?"),
+                            {DeliveryStatus::SendError, lIndex});
         }
     });
 }

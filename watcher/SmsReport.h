@@ -9,3 +9,8 @@
 //   connect(mmSMSTool, &SmsComponent::messageSent, this, &mmSMSTool_MessageSent);
 void mmSMSTool_MessageSent(qint32 lIndex, qint32 lStatus, qint32 lError, qint32 lAttempts, qint32 lDuration,
                            const QDateTime &Transmission);
+
+// Writes the outcomes whose write the database refused (locked past the busy timeout), oldest
+// first, until one fails again. Runs before every report and at the start of every dispatch,
+// before the dispatch could queue an SMS again that was delivered meanwhile.
+void retryUnwrittenReports();

@@ -4,11 +4,19 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <utility>
+
 namespace {
 
 // 39 bytes make 52 characters of base64: an encoded word stays within 64 characters, so a
 // folded header line keeps to the recommended 78.
 constexpr int maxBytesPerWord = 39;
+// Header lines: the recommended length, and the limit no line may pass (RFC 5322, CRLF excluded).
+constexpr int foldedLineLength = 78;
+constexpr int hardLineLength = 998;
+// RFC 5321: a path holds at most 256 octets with its brackets; a local part at most 64.
+constexpr int maxAddressLength = 254;
+constexpr int maxLocalPartLength = 64;
 
 const QString crlf = QStringLiteral("\r\n");
 
@@ -53,7 +61,48 @@ QString encodedWords(const QString &text)
     }
     if (!chunk.isEmpty() || words.isEmpty())
         words << encodedWord(chunk);
-    return words.join(crlf + u' ');
+    return words.join(u' ');
+}
+
+bool isWsp(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// The places a header may be folded at: each piece but the first starts with its run of blanks,
+// so a line break goes in front of it without changing the text.
+QStringList foldPieces(const QString &text)
+{
+    QStringList pieces;
+    qsizetype start = 0;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (isWsp(text.at(i)) && !isWsp(text.at(i - 1))) {
+            pieces << text.mid(start, i - start);
+            start = i;
+        }
+    }
+    pieces << text.mid(start);
+    return pieces;
+}
+
+// Whether every piece fits on a folded line of its own: otherwise the text has to travel as
+// encoded words, which may be split anywhere.
+bool foldsWell(const QString &text)
+{
+    for (const QString &piece : foldPieces(text)) {
+        if (piece.size() > foldedLineLength)
+            return false;
+    }
+    return true;
+}
+
+bool onlyWsp(const QString &text)
+{
+    for (const QChar c : text) {
+        if (!isWsp(c))
+            return false;
+    }
+    return true;
 }
 
 // A display name made of atoms only needs no quotes.
@@ -97,7 +146,73 @@ QString singleLine(const QString &text)
 QString headerValue(const QString &text)
 {
     const QString clean = withoutLineBreaks(text);
-    return isAscii(clean) ? clean : encodedWords(clean);
+    return isAscii(clean) && foldsWell(clean) ? clean : encodedWords(clean);
+}
+
+QString headerField(const QString &name, const QString &value)
+{
+    const QStringList pieces = foldPieces(name + QStringLiteral(": ") + value);
+    QStringList lines;
+    QString line = pieces.first();
+    bool lineHasValue = false; // never fold right after the field name
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        const QString &piece = pieces.at(i);
+        // A line of blanks alone is not allowed: trailing blanks stay where they are.
+        if (lineHasValue && line.size() + piece.size() > foldedLineLength && !onlyWsp(piece)) {
+            lines << line;
+            line = piece;
+        } else {
+            line += piece;
+        }
+        lineHasValue = true;
+    }
+    lines << line;
+    // Only a piece that no rule could split gets here (a giant address): cut it rather than
+    // have the message refused.
+    QStringList out;
+    for (const QString &l : std::as_const(lines)) {
+        out << l.left(hardLineLength);
+        for (qsizetype at = hardLineLength; at < l.size(); at += hardLineLength - 1)
+            out << u' ' + l.mid(at, hardLineLength - 1);
+    }
+    return out.join(crlf);
+}
+
+bool isValidAddress(const QString &text)
+{
+    const QString a = address(text);
+    const qsizetype at = a.lastIndexOf(u'@');
+    if (a.isEmpty() || a.size() > maxAddressLength || at <= 0 || at > maxLocalPartLength || at == a.size() - 1)
+        return false;
+    const QString local = a.left(at);
+    const QString domain = a.mid(at + 1);
+    static const QString atextSpecials = QStringLiteral("!#$%&'*+/=?^_`{|}~-");
+    for (const QString &atom : local.split(u'.')) {
+        if (atom.isEmpty())
+            return false;
+        for (const QChar c : atom) {
+            if (!(c.unicode() < 0x80 && (c.isLetterOrNumber() || atextSpecials.contains(c))))
+                return false;
+        }
+    }
+    if (domain.startsWith(u'[')) {
+        if (!domain.endsWith(u']') || domain.size() < 3)
+            return false;
+        for (const QChar c : domain.mid(1, domain.size() - 2)) {
+            if (!(c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u'.' || c == u':')))
+                return false;
+        }
+        return true;
+    }
+    for (const QString &label : domain.split(u'.')) {
+        if (label.isEmpty() || label.size() > 63 || label.startsWith(u'-') || label.endsWith(u'-'))
+            return false;
+        for (const QChar c : label) {
+            if (!(c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u'-')))
+                return false;
+        }
+    }
+    return true;
 }
 
 QString address(const QString &text)
@@ -114,13 +229,11 @@ QString mailbox(const QString &name, const QString &address)
     const QString angle = u'<' + SmtpText::address(address) + u'>';
     if (cleanName.isEmpty())
         return angle;
-    QString phrase;
-    if (!isAscii(cleanName))
-        phrase = encodedWords(cleanName);
-    else if (needsQuotes(cleanName))
+    QString phrase = cleanName;
+    if (isAscii(cleanName) && needsQuotes(cleanName))
         phrase = quoted(cleanName);
-    else
-        phrase = cleanName;
+    if (!isAscii(cleanName) || !foldsWell(phrase))
+        phrase = encodedWords(cleanName);
     return phrase + u' ' + angle;
 }
 

@@ -5,8 +5,8 @@
 
 // The texts of one mail session as an SMTP peer must read them. Nothing that comes from the
 // database reaches the stream unchecked: header values and addresses lose CR and LF, non-ASCII
-// header text travels as RFC 2047 encoded words (UTF-8), body lines starting with "." are
-// dot-stuffed.
+// header text travels as RFC 2047 encoded words (UTF-8), header lines are folded within the
+// RFC 5322 limits, body lines starting with "." are dot-stuffed.
 namespace SmtpText {
 
 // "Mon, 14 Dec 2026 09:05:03 +0100": English names whatever the locale, the moment's own offset.
@@ -15,8 +15,17 @@ QString dateText(const QDateTime &moment);
 // The text without CR and LF, for a command line of its own.
 QString singleLine(const QString &text);
 
-// A header value without CR and LF; as encoded words when it holds anything but ASCII.
+// A header value without CR and LF; as encoded words when it holds anything but ASCII, or a
+// run of text too long to be folded at a blank.
 QString headerValue(const QString &text);
+
+// "Name: value" folded at blanks (CRLF before a blank) so that its lines keep to 78 characters
+// where the value allows and never pass 998; no CRLF at the end.
+QString headerField(const QString &name, const QString &value);
+
+// Whether the text is an address a server can take: local part and domain as RFC 5321 spells
+// them (ASCII, dot-atom local part, host name or address literal), 254 characters at most.
+bool isValidAddress(const QString &text);
 
 // An address fit for the envelope and the headers: CR, LF and angle brackets removed, trimmed.
 QString address(const QString &text);

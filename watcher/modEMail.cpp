@@ -2,6 +2,7 @@
 
 #include "ModalSeam.h"
 #include "Procedure.h"
+#include "SmtpReply.h"
 #include "SmtpText.h"
 #include "TcpClient.h"
 #include "modSVGlobal.h"
@@ -41,24 +42,21 @@ private:
     TcpClient *m_previous;
 };
 
-// A reply is complete with its last line: three digits not followed by "-" (multi-line replies
-// continue with "ddd-"). Any other finished line ends it as well: the server speaks no SMTP.
-bool holdsCompleteReply(const QString &buffer)
+// The reply being received, as the peer sent it; gSMTPResponse holds the same as text. Once a
+// reply broke its length limits the rest of the session's data is dropped unread.
+QByteArray g_reply;
+bool g_replyTooLong = false;
+
+void clearReply()
 {
-    const int lastBreak = buffer.lastIndexOf(u'\n');
-    if (lastBreak < 0)
-        return false;
-    const QStringList lines = buffer.left(lastBreak).split(u'\n');
-    for (const QString &raw : lines) {
-        QString line = raw;
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        const bool continued = line.size() >= 4 && line.at(0).isDigit() && line.at(1).isDigit()
-            && line.at(2).isDigit() && line.at(3) == u'-';
-        if (!continued)
-            return true;
-    }
-    return false;
+    g_reply.clear();
+    g_replyTooLong = false;
+    gSMTPResponse.clear();
+}
+
+SmtpReply::Status replyStatus()
+{
+    return g_replyTooLong ? SmtpReply::Status::TooLong : SmtpReply::examine(g_reply);
 }
 
 bool connectionAlive(const TcpClient *client)
@@ -99,12 +97,12 @@ void endSession(TcpClient &client, bool quitSent)
 {
     try {
         if (!quitSent && client.state() == TcpClient::Connected) {
-            gSMTPResponse.clear();
+            clearReply();
             client.sendData(QStringLiteral("quit") + crlf);
             QElapsedTimer waited;
             waited.start();
             const qint64 grace = std::min(smtpReplyWaitMs(), 2000);
-            while (!holdsCompleteReply(gSMTPResponse) && client.state() == TcpClient::Connected
+            while (replyStatus() == SmtpReply::Status::Incomplete && client.state() == TcpClient::Connected
                    && waited.elapsed() < grace)
                 yieldForNews(&client, grace - waited.elapsed());
         }
@@ -112,7 +110,7 @@ void endSession(TcpClient &client, bool quitSent)
         // The connection is going anyway.
     }
     client.close();
-    gSMTPResponse.clear();
+    clearReply();
 }
 
 }
@@ -155,19 +153,22 @@ bool SendEmail(TcpClient &WinSock, const QString &MailServerName, const QString 
             ModalSeam::msgBox(QString::number(WinSock.state()), MsgBoxStyle::OKOnly);
             return;
         }
+        // Without a recipient a server would take "rcpt to:<>" and the e-mail would count as sent.
+        if (!SmtpText::isValidAddress(ToEmailAddress))
+            return;
         ownsConnection = true;
 
         const QString mailFrom = QStringLiteral("mail from:<") + SmtpText::address(FromEmailAddress) + u'>' + crlf;
         const QString rcptTo = QStringLiteral("rcpt to:<") + SmtpText::address(ToEmailAddress) + u'>' + crlf;
-        const QString header = QStringLiteral("From: ") + SmtpText::mailbox(FromName, FromEmailAddress) + crlf
-            + QStringLiteral("Date: ") + SmtpText::dateText(QDateTime::currentDateTime()) + crlf
+        const QString header = SmtpText::headerField(QStringLiteral("From"), SmtpText::mailbox(FromName, FromEmailAddress)) + crlf
+            + SmtpText::headerField(QStringLiteral("Date"), SmtpText::dateText(QDateTime::currentDateTime())) + crlf
             + QStringLiteral("X-Mailer: Cindrel Mailer v 2.x") + crlf
-            + QStringLiteral("To: ") + SmtpText::mailbox(ToName, ToEmailAddress) + crlf
-            + QStringLiteral("Subject: ") + SmtpText::headerValue(EmailSubject) + crlf;
+            + SmtpText::headerField(QStringLiteral("To"), SmtpText::mailbox(ToName, ToEmailAddress)) + crlf
+            + SmtpText::headerField(QStringLiteral("Subject"), SmtpText::headerValue(EmailSubject)) + crlf;
         const QString bodyLine = SmtpText::dataBody(EmailBodyOfMessage) + crlf;
 
         const SessionScope session(WinSock);
-        gSMTPResponse.clear();
+        clearReply();
         WinSock.setRemoteHost(MailServerName);
         WinSock.setRemotePort(ServerPort);
         WinSock.connectRemote();
@@ -209,7 +210,12 @@ bool WaitFor(const QString &ResponseCode)
         QElapsedTimer start;
         start.start();
         const qint64 wait = smtpReplyWaitMs();
-        while (!holdsCompleteReply(gSMTPResponse)) {
+        for (SmtpReply::Status status = replyStatus(); status != SmtpReply::Status::Complete; status = replyStatus()) {
+            if (status == SmtpReply::Status::TooLong) {
+                showWaitError(QStringLiteral("SMTP service error, response too long. Received: ")
+                              + SmtpReply::excerpt(gSMTPResponse));
+                return;
+            }
             if (!connectionAlive(client)) {
                 // A socket error has shown its own message already.
                 if (client->state() != TcpClient::Error)
@@ -221,17 +227,18 @@ bool WaitFor(const QString &ResponseCode)
                     showWaitError(QStringLiteral("SMTP service error, timed out while waiting for response"));
                 else
                     showWaitError(QStringLiteral("SMTP service error, impromper response code. Code should have been: ")
-                                  + ResponseCode + QStringLiteral(" Code recieved: ") + gSMTPResponse);
+                                  + ResponseCode + QStringLiteral(" Code recieved: ")
+                                  + SmtpReply::excerpt(gSMTPResponse));
                 return;
             }
             yieldForNews(client, wait - start.elapsed() + 1);
         }
         if (gSMTPResponse.left(3) != ResponseCode) {
             showWaitError(QStringLiteral("SMTP service error, impromper response code. Code should have been: ")
-                          + ResponseCode + QStringLiteral(" Code recieved: ") + gSMTPResponse);
+                          + ResponseCode + QStringLiteral(" Code recieved: ") + SmtpReply::excerpt(gSMTPResponse));
             return;
         }
-        gSMTPResponse.clear();
+        clearReply();
         arrived = true;
     });
     return arrived;
@@ -240,8 +247,20 @@ bool WaitFor(const QString &ResponseCode)
 void Winsock1_DataArrival(TcpClient &Winsock1, qint32 bytesTotal)
 {
     Procedure proc("[SVMain] Private Sub Winsock1_DataArrival(ByVal bytesTotal As Long)", {{"bytesTotal", bytesTotal}});
-    // A reply may come in several pieces: they are kept together until WaitFor takes it.
-    proc.run([&] { gSMTPResponse += Winsock1.getData(); });
+    // A reply may come in several pieces: they are kept together until WaitFor takes it, as long
+    // as they keep to the limits of a reply. A peer that floods the connection is cut off at
+    // once instead of being buffered.
+    proc.run([&] {
+        const QByteArray arrived = Winsock1.getBytes();
+        if (g_replyTooLong)
+            return;
+        g_reply += arrived.left(SmtpReply::MaxReplyOctets + 1 - g_reply.size());
+        gSMTPResponse = QString::fromUtf8(g_reply);
+        if (SmtpReply::examine(g_reply) == SmtpReply::Status::TooLong) {
+            g_replyTooLong = true;
+            Winsock1.close();
+        }
+    });
 }
 
 void Winsock1_Error(qint32 Number, QString &Description, qint32 Scode, const QString &Source,

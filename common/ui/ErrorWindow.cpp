@@ -25,12 +25,15 @@ bool ErrorWindow::isShowing() const
     return m_dialog && m_dialog->isVisible();
 }
 
-std::optional<qint16> ErrorWindow::show(const ProblemReportData &report, int ContBits)
+ErrorDialog &ErrorWindow::prepare(const ProblemReportData &report, int ContBits)
 {
     if (!m_dialog) {
         m_dialog = std::make_unique<ErrorDialog>();
-        QObject::connect(m_dialog.get(), &ErrorDialog::answered,
-                         [this](int answer) { m_answer = static_cast<qint16>(answer); });
+        QObject::connect(m_dialog.get(), &ErrorDialog::answered, [this](int answer) {
+            m_answer = static_cast<qint16>(answer);
+            if (m_waitless)
+                ErrPtnr::answeredLater(m_answer);
+        });
     }
     ErrorDialog &dialog = *m_dialog;
     dialog.setErrorValues(report.errorValues);
@@ -40,10 +43,26 @@ std::optional<qint16> ErrorWindow::show(const ProblemReportData &report, int Con
     dialog.setCallStack(report.callStack);
     dialog.ArrangeDialog(ContBits);
     QApplication::beep();
+    return dialog;
+}
+
+std::optional<qint16> ErrorWindow::show(const ProblemReportData &report, int ContBits)
+{
+    m_waitless = false;
+    ErrorDialog &dialog = prepare(report, ContBits);
     ModalSeam::execDialog(dialog);
     if (dialog.closedBySystem())
         return std::nullopt;
     return m_answer;
+}
+
+void ErrorWindow::showWithoutWaiting(const ProblemReportData &report, int ContBits)
+{
+    // A window the system closed starts afresh, as the next modal use would.
+    if (m_dialog && m_dialog->closedBySystem())
+        m_dialog.reset();
+    m_waitless = true;
+    ModalSeam::showDialog(prepare(report, ContBits));
 }
 
 void ErrorWindow::discard()

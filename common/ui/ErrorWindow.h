@@ -17,6 +17,7 @@ public:
     bool canShow() const override;
     bool isShowing() const override;
     std::optional<qint16> show(const ProblemReportData &report, int ContBits) override;
+    void showWithoutWaiting(const ProblemReportData &report, int ContBits) override;
     void discard() override;
 
     ErrorDialog *dialog() const { return m_dialog.get(); }
@@ -24,6 +25,9 @@ public:
     static ErrorWindow &instance();
 
 private:
+    ErrorDialog &prepare(const ProblemReportData &report, int ContBits);
+
     std::unique_ptr<ErrorDialog> m_dialog;
+    bool m_waitless = false; // shown without waiting: its answer goes to ErrPtnr::answeredLater
     qint16 m_answer = 0;
 };

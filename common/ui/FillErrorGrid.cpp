@@ -37,8 +37,9 @@ QString EventLog::query()
     return QStringLiteral("select * from Meldungsevent ORDER by ID desc");
 }
 
-void EventLog::FillErrorGrid(Recordset &recData, DataGrid &grdError, const QString &holder)
+bool EventLog::FillErrorGrid(Recordset &recData, DataGrid &grdError, const QString &holder)
 {
+    bool filled = false;
     const QByteArray entry = "[" + holder.toUtf8()
         + "] Sub FillErrorGrid(recData As ADODB.Recordset, grdError As SSOleDBGrid)";
     Procedure proc(entry.constData(), {CallParam::object("grdError"), CallParam::object("recData")});
@@ -56,12 +57,18 @@ void EventLog::FillErrorGrid(Recordset &recData, DataGrid &grdError, const QStri
             const int statusEMail = recData.fieldIndex(QStringLiteral("StatusEMail"));
             const int gesendetAn = recData.fieldIndex(QStringLiteral("GesendetAn"));
             const QString separator = grdError.fieldSeparator();
+            QString line; // one buffer for every row: a million rows are a million allocations less
             while (!recData.isEOF()) {
-                const QString line = shownText(recData.value(zeitstempel).toString(), separator) + separator
-                    + shownText(recData.value(meldungstext).toString(), separator) + separator
-                    + shownText(DeliveryStatus::smsText(recData.value(statusSms)), separator) + separator
-                    + shownText(DeliveryStatus::eMailText(recData.value(statusEMail)), separator) + separator
-                    + shownText(recData.value(gesendetAn).toString(), separator);
+                line.resize(0);
+                line += shownText(recData.value(zeitstempel).toString(), separator);
+                line += separator;
+                line += shownText(recData.value(meldungstext).toString(), separator);
+                line += separator;
+                line += shownText(DeliveryStatus::smsText(recData.value(statusSms)), separator);
+                line += separator;
+                line += shownText(DeliveryStatus::eMailText(recData.value(statusEMail)), separator);
+                line += separator;
+                line += shownText(recData.value(gesendetAn).toString(), separator);
                 grdError.addItem(line);
                 recData.moveNext();
             }
@@ -69,5 +76,7 @@ void EventLog::FillErrorGrid(Recordset &recData, DataGrid &grdError, const QStri
 
         grdError.setRedraw(true);
         grdError.refresh();
+        filled = true;
     });
+    return filled;
 }

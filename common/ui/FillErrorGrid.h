@@ -16,5 +16,6 @@ QString query();
 //
 // A forward-only record set is read from its current row (a fresh one stands on its first);
 // any other is moved to its first row. A closed or empty record set leaves the grid empty.
-void FillErrorGrid(Recordset &recData, DataGrid &grdError, const QString &holder);
+// False when an error ended the filling (the grid may then hold only part of the rows).
+bool FillErrorGrid(Recordset &recData, DataGrid &grdError, const QString &holder);
 }

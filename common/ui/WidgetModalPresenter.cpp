@@ -1,12 +1,15 @@
 #include "WidgetModalPresenter.h"
 
 #include "DefaultPrinter.h"
+#include "DesktopShell.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QApplication>
+#include <QHash>
 #include <QMessageBox>
+#include <QPointer>
 #include <QUrl>
 
 #include <utility>
@@ -67,6 +70,43 @@ int WidgetModalPresenter::messageBox(const QString &prompt, int style, const QSt
     return answers.front();
 }
 
+bool WidgetModalPresenter::showMessageBox(const QString &prompt, int style, const QString &title)
+{
+    // The boxes still open, by title: one of a kind at a time, so a night of failures leaves one
+    // box per kind on the screen and the rest in the protocol file.
+    static QHash<QString, QPointer<QMessageBox>> open;
+    const QPointer<QMessageBox> shown = open.value(title);
+    if (shown && shown->isVisible())
+        return false;
+    auto *box = new QMessageBox(icon(style), title, prompt);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    for (int answer : ModalSeam::buttonAnswers(style))
+        box->addButton(standardButton(answer));
+    box->setDefaultButton(standardButton(ModalSeam::defaultAnswer(style)));
+    box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    open.insert(title, box);
+    box->show();
+    return true;
+}
+
+void WidgetModalPresenter::showDialog(QDialog &dialog, const ModalHandler &handler)
+{
+    dialog.setModal(false);
+    if (handler)
+        dialog.setAttribute(Qt::WA_DontShowOnScreen, true); // visible to the program only
+    dialog.show();
+    dialog.raise();
+    if (!handler)
+        return;
+    ModalRequest request;
+    request.kind = ModalRequest::Kind::Dialog;
+    request.text = dialog.windowTitle();
+    request.title = dialog.objectName();
+    request.dialog = &dialog;
+    handler(request);
+}
+
 int WidgetModalPresenter::execDialog(QDialog &dialog, const ModalHandler &handler)
 {
     if (!handler)
@@ -90,6 +130,9 @@ int WidgetModalPresenter::execDialog(QDialog &dialog, const ModalHandler &handle
 
 bool WidgetModalPresenter::shellOpen(const QString &document)
 {
+    // A web address goes out as it was built; QUrl would turn the support page's "%46" into "F".
+    if (DesktopShell::openWebAddress(document))
+        return true;
     return QDesktopServices::openUrl(QUrl::fromUserInput(document));
 }
 

@@ -8,6 +8,8 @@ class WidgetModalPresenter : public ModalPresenter
 {
 public:
     int messageBox(const QString &prompt, int style, const QString &title) override;
+    bool showMessageBox(const QString &prompt, int style, const QString &title) override;
+    void showDialog(QDialog &dialog, const ModalHandler &handler) override;
     int execDialog(QDialog &dialog, const ModalHandler &handler) override;
     bool shellOpen(const QString &document) override;
     bool setClipboardText(const QString &text) override;

@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <QUrl>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -62,7 +64,7 @@ void DbConnection::open(const QString &databasePath)
                                QStringLiteral("The SQLite driver of Qt is not installed."),
                                QStringLiteral("Connection"));
         db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs()));
         if (!db.open()) {
             const QSqlError error = db.lastError();
             db = QSqlDatabase();
@@ -144,17 +146,47 @@ int DbConnection::execute(const QString &sql, const QVariantList &params)
 
 Recordset DbConnection::openRecordset(const QString &sql, const QVariantList &params, Recordset::CursorType cursor)
 {
-    const QVariant handle = database().driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0 || !handle.isValid())
-        throw RuntimeError(ErrorNumber::ConnectionUnusable, QStringLiteral("The SQLite handle of the connection is not available."),
-                           QStringLiteral("Connection"));
-    auto statement = std::make_shared<SqliteStatement>(*static_cast<sqlite3 *const *>(handle.constData()), sql, params);
+    auto statement = std::make_shared<SqliteStatement>(handle(), sql, params);
     // Statements still open when the connection closes are released first.
     m_statements.erase(std::remove_if(m_statements.begin(), m_statements.end(),
                                       [](const std::weak_ptr<SqliteStatement> &s) { return s.expired(); }),
                        m_statements.end());
     m_statements.push_back(statement);
     return Recordset::fromStatement(std::move(statement), cursor);
+}
+
+namespace {
+int g_busyTimeoutMs = DbConnection::BusyTimeoutMs;
+}
+
+int DbConnection::busyTimeoutMs()
+{
+    return g_busyTimeoutMs;
+}
+
+void DbConnection::setBusyTimeoutMsForTesting(int milliseconds)
+{
+    g_busyTimeoutMs = milliseconds > 0 ? milliseconds : BusyTimeoutMs;
+}
+
+sqlite3 *DbConnection::handle() const
+{
+    const QVariant handle = database().driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0 || !handle.isValid())
+        throw RuntimeError(ErrorNumber::ConnectionUnusable, QStringLiteral("The SQLite handle of the connection is not available."),
+                           QStringLiteral("Connection"));
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+DbConnection::ChangeStamp DbConnection::changeStamp()
+{
+    sqlite3 *const db = handle();
+    SqliteStatement version(db, QStringLiteral("PRAGMA data_version"), {});
+    ChangeStamp stamp;
+    if (version.step())
+        stamp.dataVersion = version.value(0).toLongLong();
+    stamp.ownChanges = sqlite3_total_changes64(db);
+    return stamp;
 }
 
 void DbConnection::beginTrans()

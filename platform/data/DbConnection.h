@@ -10,6 +10,7 @@
 #include <vector>
 
 class SqliteStatement;
+struct sqlite3;
 
 // One connection to the alarm database (SQLite), with a connection name of its own.
 //
@@ -21,6 +22,9 @@ class DbConnection
 {
 public:
     static constexpr int BusyTimeoutMs = 10000;
+    // The busy timeout of connections opened from now on; tests shorten it (0: the default).
+    static int busyTimeoutMs();
+    static void setBusyTimeoutMsForTesting(int milliseconds);
 
     DbConnection();
     ~DbConnection();
@@ -39,6 +43,18 @@ public:
     Recordset openRecordset(const QString &sql, const QVariantList &params = QVariantList(),
                             Recordset::CursorType cursor = Recordset::CursorType::ForwardOnly);
 
+    // Equal stamps mean the database is as it was: no commit by any connection and no row
+    // changed through this one in between (PRAGMA data_version and the connection's total
+    // changes). Costs one pragma, not a read of the data.
+    struct ChangeStamp
+    {
+        qint64 dataVersion = -1;
+        qint64 ownChanges = -1;
+        bool operator==(const ChangeStamp &o) const { return dataVersion == o.dataVersion && ownChanges == o.ownChanges; }
+        bool operator!=(const ChangeStamp &o) const { return !(*this == o); }
+    };
+    ChangeStamp changeStamp();
+
     // Transactions take the write lock at their start (BEGIN IMMEDIATE), so two writers queue
     // on the busy timeout instead of failing half way.
     void beginTrans();
@@ -51,6 +67,7 @@ public:
 private:
     void requireOpen() const;
     void run(const QString &sql);
+    sqlite3 *handle() const;
 
     QString m_name;
     QString m_path;

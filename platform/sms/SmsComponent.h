@@ -40,6 +40,9 @@ public:
     // would let a new message's report confirm old events.
     bool skipIndicesUpTo(int index);
     QString lastError() const { return m_lastError; }
+    // Why SMS will fail although the component started (SmsSettings::problems of SMS.ini as
+    // start() found it); empty when all is well.
+    QStringList startProblems() const { return m_settings.problems(); }
 
     // The services offered for staff, in list order (0-based).
     int serviceCount() const { return m_settings.serviceCount(); }

@@ -1,6 +1,7 @@
 #include "SmsSettings.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -44,6 +45,7 @@ bool SmsSettings::load(const QString &folder)
 {
     m_services.clear();
     m_loadedNames.clear();
+    m_fileFound = QFileInfo::exists(pathIn(folder));
     if (!m_ini.load(pathIn(folder)))
         return false;
 
@@ -134,4 +136,27 @@ const SmsService *SmsSettings::service(const QString &name) const
             return &s;
     }
     return nullptr;
+}
+
+QStringList SmsSettings::problems() const
+{
+    QStringList out;
+    if (!m_fileFound)
+        return out;
+    if (m_ini.damagedLine() > 0)
+        out << fileName() + QStringLiteral(": line ") + QString::number(m_ini.damagedLine())
+                + QStringLiteral(" is no setting");
+    if (m_services.isEmpty())
+        out << fileName() + QStringLiteral(": no SMS service listed in [Services]");
+    for (const SmsService &s : m_services) {
+        if (s.type.compare(serviceTypeSmstools(), Qt::CaseInsensitive) != 0) {
+            out << QStringLiteral("SMS service ") + s.name + QStringLiteral(": unknown type '") + s.type + u'\'';
+            continue;
+        }
+        const QFileInfo outgoing(s.outgoing);
+        if (s.outgoing.isEmpty() || !outgoing.isDir() || !outgoing.isWritable())
+            out << QStringLiteral("SMS service ") + s.name + QStringLiteral(": Outgoing folder missing or not writable: ")
+                    + s.outgoing;
+    }
+    return out;
 }

@@ -46,6 +46,10 @@ public:
     static bool isValidServiceName(const QString &name);
 
     bool load(const QString &folder);
+    // What makes the loaded settings unfit for sending, one line per cause: a file that is no
+    // settings file, no service listed, a service of an unknown type or without a writable
+    // Outgoing folder. A missing file (no SMS at this site) is none.
+    QStringList problems() const;
     bool save(const QString &folder);
 
     // Services in list order; index 0 is the entry "1=" of [Services].
@@ -61,4 +65,5 @@ private:
     IniFile m_ini;
     QList<SmsService> m_services;
     QStringList m_loadedNames;
+    bool m_fileFound = false;
 };

@@ -1,6 +1,7 @@
 #include "LineStore.h"
 
 #include <algorithm>
+#include <cstring>
 
 void LineStore::clear()
 {
@@ -17,22 +18,37 @@ void LineStore::reserve(std::size_t lines, std::size_t bytes)
 
 void LineStore::append(const QString &line, const QString &separator, int fieldCount)
 {
-    m_offsets.push_back(m_pool.size());
-    qsizetype from = 0;
-    for (int f = 0; f < fieldCount; ++f) {
-        if (f > 0)
-            m_pool.push_back(Unit);
-        if (from > line.size())
-            continue;
-        qsizetype to = (f + 1 < fieldCount && !separator.isEmpty()) ? line.indexOf(separator, from) : -1;
-        if (to < 0)
-            to = line.size();
-        const QByteArray utf8 = QStringView(line).mid(from, to - from).toUtf8();
-        const std::size_t at = m_pool.size();
-        m_pool.insert(m_pool.end(), utf8.cbegin(), utf8.cend());
-        std::replace(m_pool.begin() + std::ptrdiff_t(at), m_pool.end(), Unit, ' ');
-        from = to == line.size() ? line.size() + 1 : to + separator.size();
+    // The whole line is encoded straight into the pool and cut into fields there: one pass and
+    // no allocation per field. A refresh of the event log appends a million lines.
+    const std::size_t at = m_pool.size();
+    m_offsets.push_back(at);
+    m_pool.resize(at + std::size_t(m_encoder.requiredSpace(line.size())));
+    char *const begin = m_pool.data() + at;
+    char *end = m_encoder.appendToBuffer(begin, line);
+    std::replace(begin, end, Unit, ' ');
+
+    if (separator != m_separator) {
+        m_separator = separator;
+        m_separatorUtf8 = separator.toUtf8();
     }
+    const qsizetype sepSize = m_separatorUtf8.size();
+    int fields = 1;
+    char *from = begin;
+    while (fields < fieldCount && sepSize > 0) {
+        char *hit = std::search(from, end, m_separatorUtf8.cbegin(), m_separatorUtf8.cend());
+        if (hit == end)
+            break;
+        *hit = Unit;
+        if (sepSize > 1) {
+            std::memmove(hit + 1, hit + sepSize, std::size_t(end - (hit + sepSize)));
+            end -= sepSize - 1;
+        }
+        from = hit + 1;
+        ++fields;
+    }
+    m_pool.resize(std::size_t(end - m_pool.data()));
+    if (fields < fieldCount)
+        m_pool.insert(m_pool.end(), std::size_t(fieldCount - fields), Unit);
 }
 
 QString LineStore::field(std::size_t line, int field) const

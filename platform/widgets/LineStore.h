@@ -1,9 +1,38 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringEncoder>
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
+
+// Leaves new elements uninitialised: the pool is grown by the most a line could take and cut
+// back to what it took, and zeroing the slack first would be wasted.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T>
+{
+    template <typename U>
+    struct rebind
+    {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <typename U>
+    UninitialisedAllocator(const UninitialisedAllocator<U> &) noexcept {}
+    template <typename U>
+    void construct(U *p) noexcept
+    {
+        ::new (static_cast<void *>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U *p, Args &&...args)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 // Lines of a grid kept as UTF-8 in one pool, fields split only when a line is shown. An event log
 // of a million rows then costs little more than its text.
@@ -22,6 +51,9 @@ public:
 private:
     // Fields inside a line are separated by the unit separator, which a grid line never holds.
     static constexpr char Unit = '\x1f';
-    std::vector<char> m_pool;
+    std::vector<char, UninitialisedAllocator<char>> m_pool;
     std::vector<std::uint64_t> m_offsets; // start of each line in m_pool
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
+    QString m_separator;
+    QByteArray m_separatorUtf8;
 };

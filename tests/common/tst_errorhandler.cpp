@@ -1,4 +1,5 @@
 #include "CallStackValue.h"
+#include "DesktopShell.h"
 #include "ErrPtnr.h"
 #include "ErrorDialog.h"
 #include "InstallSettings.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -633,6 +635,98 @@ private slots:
         QCOMPARE(boxes.first().style, 0);
     }
 
+    // ---- unattended mode ----------------------------------------------------------------
+
+    // Nobody answers: no handler at all, the real window on the offscreen screen.
+    void unattendedErrorGoesOnWithoutWaiting()
+    {
+        ModalSeam::setNonBlocking(true);
+        int ended = 0;
+        ErrPtnr::overrideProgramEndForTesting([&] { ++ended; });
+        const struct Restore {
+            ~Restore()
+            {
+                ModalSeam::setNonBlocking(false);
+                ErrPtnr::overrideProgramEndForTesting({});
+            }
+        } restore;
+
+        bool reachedEnd = false;
+        QCOMPARE(functionFailingAfter(4, &reachedEnd), 4); // left as after "E&xit Procedure"
+        QVERIFY(!reachedEnd);
+        QVERIFY(ErrorDialog::current() && ErrorDialog::current()->isVisible());
+        QVERIFY(!ErrorDialog::current()->isModal());
+        const QStringList first = ErrorDialog::current()->errorValues();
+        QCOMPARE(first.value(2), QStringLiteral("Compute"));
+        QCOMPARE(reportCount(readText(eptPath())), 1);
+
+        // One window at a time: the next error goes to the protocol file only.
+        Procedure other("[modTest] Sub Other()");
+        other.run([] { throw RuntimeError(5, QStringLiteral("Invalid procedure call or argument")); });
+        QCOMPARE(reportCount(readText(eptPath())), 2);
+        QVERIFY(readText(eptPath()).contains(QStringLiteral("5 (Invalid procedure call or argument)")));
+        QCOMPARE(ErrorDialog::current()->errorValues(), first);
+
+        // The work goes on, and so does the call stack.
+        Procedure later("[modTest] Sub Later()");
+        QVERIFY(ErrPtnr::callStackLines().first().endsWith(QStringLiteral("[modTest] Sub Later()")));
+
+        // Answered in the morning: "E&xit Procedure" only closes, the next error shows again.
+        dialogButton(QStringLiteral("cmdContinue2"))->click();
+        QVERIFY(!ErrorDialog::current()->isVisible());
+        QCOMPARE(ended, 0);
+        Procedure third("[modTest] Sub Third()");
+        third.run([] { throw RuntimeError(6, QStringLiteral("Overflow")); });
+        QVERIFY(ErrorDialog::current()->isVisible());
+        QVERIFY(ErrorDialog::current()->errorValues().first().startsWith(QStringLiteral("6 (")));
+        QCOMPARE(reportCount(readText(eptPath())), 3);
+
+        // "Exit &Application" chosen later still ends the program.
+        dialogButton(QStringLiteral("cmdContinue3"))->click();
+        QCOMPARE(ended, 1);
+    }
+
+    void unattendedBoxesOneOfAKindAtATime()
+    {
+        ModalSeam::setNonBlocking(true);
+        const struct Restore {
+            ~Restore() { ModalSeam::setNonBlocking(false); }
+        } restore;
+        const auto shownBoxes = [] {
+            QStringList texts;
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+                    texts << box->windowTitle() + u'|' + box->text();
+            }
+            texts.sort();
+            return texts;
+        };
+
+        QCOMPARE(ModalSeam::msgBox(QStringLiteral("eins"), MsgBoxStyle::OKCancel | MsgBoxStyle::DefaultButton2,
+                                   QStringLiteral("Winsock Error")),
+                 MsgBoxResult::Cancel);
+        QCOMPARE(ModalSeam::msgBox(QStringLiteral("zwei"), MsgBoxStyle::OKOnly, QStringLiteral("Winsock Error")),
+                 MsgBoxResult::OK);
+        QCOMPARE(ModalSeam::msgBox(QStringLiteral("drei"), MsgBoxStyle::YesNo, QStringLiteral("Error")), MsgBoxResult::Yes);
+        QCOMPARE(shownBoxes(), (QStringList{QStringLiteral("Error|drei"), QStringLiteral("Winsock Error|eins")}));
+        const QString protocol = readText(eptPath());
+        QVERIFY2(protocol.contains(QStringLiteral("Winsock Error\r\nzwei\r\n")), qPrintable(protocol));
+        QVERIFY(!protocol.contains(QStringLiteral("eins")));
+
+        // Once the box is closed, the next of its kind shows.
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->text() == QStringLiteral("eins"))
+                box->buttons().first()->click();
+        }
+        QCoreApplication::processEvents();
+        ModalSeam::msgBox(QStringLiteral("vier"), MsgBoxStyle::OKOnly, QStringLiteral("Winsock Error"));
+        QCOMPARE(shownBoxes(), (QStringList{QStringLiteral("Error|drei"), QStringLiteral("Winsock Error|vier")}));
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(w))
+                box->close();
+        }
+    }
+
     void mailAction()
     {
         ModalRecorder modal(ModalRecorder::errorDialogAnswer(2, [] { clickReportButton(2); }));
@@ -659,6 +753,55 @@ private slots:
             + QStringLiteral("&Application=tst_errorhandler&Error=3001+(a+%46+b%5F)&Module=mod+Test&Procedure=Run");
         QCOMPARE(modal.of(ModalRequest::Kind::ShellOpen).first().text, expected);
         QVERIFY(modal.of(ModalRequest::Kind::MessageBox).first().text.contains(QStringLiteral("'CALLSTACK'")));
+    }
+
+    // Past the seam the address reaches the desktop's opener as it was built: "%46" stays "%46".
+    void webAddressReachesTheOpenerUnchanged_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("handedOn");
+        const QString built = QStringLiteral("www.orvane.example?Version=1.2.3&Error=3001+(a+%46+b%5F%45)%OD%OA&Module=x");
+        QTest::newRow("support page") << built << QStringLiteral("http://") + built;
+        QTest::newRow("with scheme") << QStringLiteral("https://h.example/a?b=%46") << QStringLiteral("https://h.example/a?b=%46");
+        QTest::newRow("host and port") << QStringLiteral("h.example:8080/a?b=%5F") << QStringLiteral("http://h.example:8080/a?b=%5F");
+    }
+
+    void webAddressReachesTheOpenerUnchanged()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, handedOn);
+        QCOMPARE(DesktopShell::webAddress(document), handedOn);
+        const QString opener = m_dir->filePath(QStringLiteral("opener"));
+        const QString seen = m_dir->filePath(QStringLiteral("opener.seen"));
+        QFile::remove(seen);
+        QFile script(opener);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$0.part\" && mv \"$0.part\" \"$0.seen\"\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        DesktopShell::setOpenerForTesting(opener);
+        const bool started = DesktopShell::openWebAddress(document);
+        DesktopShell::setOpenerForTesting(QString());
+        QVERIFY(started);
+        QTRY_VERIFY(QFile::exists(seen));
+        QFile result(seen);
+        QVERIFY(result.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(result.readAll()), QStringLiteral("1|") + handedOn);
+    }
+
+    void otherDocumentsAreNoWebAddress_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::newRow("mail link") << QStringLiteral("mailto:support@orvane.example?subject=problem report");
+        QTest::newRow("file path") << QStringLiteral("/tmp/report.txt");
+        QTest::newRow("file link") << QStringLiteral("file:///tmp/report.txt");
+        QTest::newRow("empty") << QString();
+    }
+
+    void otherDocumentsAreNoWebAddress()
+    {
+        QFETCH(QString, document);
+        QCOMPARE(DesktopShell::webAddress(document), QString());
     }
 
     void failingActionEndsSilently()

@@ -1,7 +1,9 @@
 #include "HookedSmtpServer.h"
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
 
 HookedSmtpServer::HookedSmtpServer(QObject *parent) : QObject(parent)
 {
@@ -21,6 +23,23 @@ void HookedSmtpServer::onNewConnection()
         m_inData = false;
         connect(peer, &QTcpSocket::readyRead, this, [this, peer] { onReadyRead(peer); });
         connect(peer, &QTcpSocket::disconnected, peer, &QObject::deleteLater);
+        if (m_flood) {
+            peer->write("220 ");
+            const QPointer<QTcpSocket> guarded = peer;
+            auto *pump = new QTimer(this);
+            connect(pump, &QTimer::timeout, this, [guarded, pump, sent = qint64(0)]() mutable {
+                if (!guarded || guarded->state() != QAbstractSocket::ConnectedState || sent > 150LL * 1024 * 1024) {
+                    pump->deleteLater();
+                    return;
+                }
+                if (guarded->bytesToWrite() < 256 * 1024) {
+                    guarded->write(QByteArray(64 * 1024, 'x'));
+                    sent += 64 * 1024;
+                }
+            });
+            pump->start(0);
+            continue;
+        }
         peer->write("220 127.0.0.1 ready\r\n");
     }
 }
@@ -40,6 +59,12 @@ void HookedSmtpServer::onReadyRead(QTcpSocket *peer)
 void HookedSmtpServer::handleLine(QTcpSocket *peer, const QByteArray &line)
 {
     if (m_inData) {
+        m_longestLine = qMax(m_longestLine, line.size());
+        if (m_inSubject && (line.startsWith(' ') || line.startsWith('\t'))) {
+            m_subject += line;
+            return;
+        }
+        m_inSubject = false;
         if (line == ".") {
             m_inData = false;
             if (m_beforeAccept)
@@ -48,6 +73,7 @@ void HookedSmtpServer::handleLine(QTcpSocket *peer, const QByteArray &line)
             peer->write("250 accepted\r\n");
         } else if (line.startsWith("Subject: ")) {
             m_subject = line.mid(9);
+            m_inSubject = true;
         }
         return;
     }

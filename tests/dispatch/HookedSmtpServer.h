@@ -24,10 +24,14 @@ public:
 
     void setRefuseRecipients(bool refuse) { m_refuseRecipients = refuse; }
     void setBeforeAccept(std::function<void()> hook) { m_beforeAccept = std::move(hook); }
+    // Greets with "220 " and then floods the connection without a line end until the peer goes.
+    void setFloodGreeting(bool flood) { m_flood = flood; }
 
     int sessions() const { return m_sessions; }
-    // The "Subject:" of every message accepted, in order.
+    // The "Subject:" of every message accepted, in order, unfolded.
     const QList<QByteArray> &subjects() const { return m_subjects; }
+    // The longest line of any message's data, without its CRLF.
+    qsizetype longestLine() const { return m_longestLine; }
 
 private:
     void onNewConnection();
@@ -43,4 +47,7 @@ private:
     QByteArray m_pending;
     bool m_inData = false;
     QByteArray m_subject;
+    bool m_inSubject = false;
+    bool m_flood = false;
+    qsizetype m_longestLine = 0;
 };

@@ -3,6 +3,7 @@
 #include "DbConnection.h"
 #include "Dispatch.h"
 #include "ErrPtnr.h"
+#include "ErrorDialog.h"
 #include "HookedSmtpServer.h"
 #include "ModalRecorder.h"
 #include "ProgramFolder.h"
@@ -16,7 +17,12 @@
 #include "modEMail.h"
 #include "modSVGlobal.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTcpServer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -27,6 +33,39 @@
 namespace {
 
 QDateTime g_now;
+
+// Another program holding the database's write lock for a while (python's sqlite3 module).
+class LockHolder
+{
+public:
+    bool hold(const QString &database, int milliseconds)
+    {
+        m_process.start(QStringLiteral("/usr/bin/python3"),
+                        {QStringLiteral("-c"),
+                         QStringLiteral("import sqlite3, sys, time\n"
+                                        "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                        "c.execute('BEGIN IMMEDIATE')\n"
+                                        "print('locked', flush=True)\n"
+                                        "time.sleep(float(sys.argv[2]))\n"
+                                        "c.execute('COMMIT')\n"),
+                         database, QString::number(milliseconds / 1000.0)});
+        return m_process.waitForReadyRead(10000) && m_process.readAll().startsWith("locked");
+    }
+    bool waitReleased() { return m_process.waitForFinished(30000) && m_process.exitCode() == 0; }
+
+private:
+    QProcess m_process;
+};
+
+QStringList shownBoxes()
+{
+    QStringList shown;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+            shown << box->windowTitle() + u'|' + box->text();
+    }
+    return shown;
+}
 
 QDateTime testClock()
 {
@@ -74,6 +113,11 @@ private slots:
     void tickDuringARunningDispatchIsSkipped_data();
     void tickDuringARunningDispatchIsSkipped();
     void fileTriggerReachesThePersonOnDuty();
+    void emptyAddressIsASendError_data();
+    void emptyAddressIsASendError();
+    void mailServerDownHoldsNothingUnattended();
+    void writeLockPastTheBusyTimeoutLosesNothing();
+    void floodingPeerAndLongTextUnattended();
 
 private:
     QString databasePath() const { return ProgramFolder::databasePath(); }
@@ -143,6 +187,11 @@ void TestDispatch::init()
 
 void TestDispatch::cleanup()
 {
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMessageBox *>(w))
+            w->close();
+    }
+    DbConnection::setBusyTimeoutMsForTesting(0);
     m_window.reset();
     gcnWatcher().close();
     m_smtp.reset();
@@ -582,3 +631,158 @@ void TestDispatch::fileTriggerReachesThePersonOnDuty()
 
 QTEST_MAIN(TestDispatch)
 #include "tst_dispatch.moc"
+
+void TestDispatch::emptyAddressIsASendError_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("no domain") << QStringLiteral("hans.meier");
+}
+
+// Without a recipient nothing is sent, and the e-mail does not show as sent.
+void TestDispatch::emptyAddressIsASendError()
+{
+    QFETCH(QString, address);
+    sql(QStringLiteral("UPDATE Personal SET EMailAdresse = ? WHERE lfdNr = '1'"), {address});
+    const qint64 id = insertEvent(0, 0, 0);
+    m_window = startedWindow();
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(id), QStringLiteral("0/1/-1"));
+    QCOMPARE(m_smtp->sessions(), 0);
+    QVERIFY(m_modal->requests().isEmpty());
+    m_window->ovtErrorRefresh_OnTimer();
+    QCOMPARE(m_window->grdMess()->cellText(0, 3), QStringLiteral("Sendefehler"));
+}
+
+// Nobody at the desk: the socket error's box shows but holds nothing, each e-mail fails within
+// its own dispatch, and the SMS go on.
+void TestDispatch::mailServerDownHoldsNothingUnattended()
+{
+    m_modal.reset(); // nobody answers
+    quint16 port = 0;
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        port = closed.serverPort();
+    }
+    sql(QStringLiteral("UPDATE SMTPParameter SET Port = ?"), {QString::number(port)});
+    const qint64 first = insertEvent(0, 0, 0, 0, QStringLiteral("Pumpe 1"));
+    const qint64 second = insertEvent(0, 0, 0, 0, QStringLiteral("Pumpe 2"));
+    m_window = startedWindow();
+
+    QElapsedTimer took;
+    took.start();
+    m_window->ovtMeldungenSenden_OnTimer();
+    QVERIFY2(took.elapsed() < 5000, QByteArray::number(took.elapsed()).constData());
+    QCOMPARE(statuses(first), QStringLiteral("0/1/-1"));
+    QCOMPARE(statuses(second), QStringLiteral("0/1/-1"));
+    QCOMPARE(outgoing().size(), 2);
+    // One box of the kind on the screen, the second in the protocol file.
+    QCOMPARE(shownBoxes(), QStringList{QStringLiteral("Winsock Error|Winsock Error number 10061\r\nConnection is forcefully rejected")});
+    QVERIFY(readFile(m_folder->filePath(QStringLiteral("tst_dispatch.EPT"))).contains("Winsock Error number 10061"));
+
+    // The next tick works again: the SMS are queued anew, the failed e-mails stay failed.
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(first), QStringLiteral("0/2/-1"));
+    QCOMPARE(statuses(second), QStringLiteral("0/2/-1"));
+    QCOMPARE(outgoing().size(), 4);
+}
+
+// Another program holds the write lock longer than the busy timeout, once while the triggers
+// are checked and once while the events go out. With nobody answering the error dialog,
+// every event is raised once it can be written, and every message goes out once: the outcomes
+// the database refused are written at the next tick, not sent again.
+void TestDispatch::writeLockPastTheBusyTimeoutLosesNothing()
+{
+    m_modal.reset(); // nobody answers
+    DbConnection::setBusyTimeoutMsForTesting(300);
+    QStringList watched;
+    for (int i = 1; i <= 3; ++i) {
+        watched << m_folder->filePath(QStringLiteral("spool/halle%1.alarm").arg(i));
+        sql(QStringLiteral("INSERT INTO Meldung (MeldungsKennzeichen, Meldung, QuelleID, Ausloeser, AktionID, SMS) "
+                           "VALUES (?, ?, 1, ?, 1, 1)"),
+            {i, QStringLiteral("Störung Halle %1").arg(i), watched.last()});
+    }
+    m_window = startedWindow();
+    m_window->ovtCheckEvents_OnTimer();
+    const auto eventCount = [&] {
+        return TestDatabase::sqlite3(databasePath(), QStringLiteral("SELECT count(*) FROM Meldungsevent;")).trimmed();
+    };
+
+    // The check meets the lock: nothing is written, the dialog shows without waiting.
+    for (const QString &file : watched)
+        writeFile(file, "Alarm");
+    LockHolder checkLock;
+    QVERIFY(checkLock.hold(databasePath(), 1500));
+    m_window->ovtCheckEvents_OnTimer();
+    QVERIFY(ErrorDialog::current() && ErrorDialog::current()->isVisible());
+    m_window->ovtMeldungenSenden_OnTimer(); // reading goes on under the lock: nothing pending yet
+    QCOMPARE(eventCount(), QStringLiteral("0"));
+    QVERIFY(checkLock.waitReleased());
+    m_window->ovtCheckEvents_OnTimer();
+    QCOMPARE(eventCount(), QStringLiteral("3"));
+    m_window->ovtCheckEvents_OnTimer(); // raised once each
+    QCOMPARE(eventCount(), QStringLiteral("3"));
+
+    // The dispatch meets the lock: messages go out, their outcomes wait.
+    LockHolder sendLock;
+    QVERIFY(sendLock.hold(databasePath(), 2500));
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(m_smtp->sessions(), 3);
+    QCOMPARE(outgoing().size(), 3);
+    QVERIFY(sendLock.waitReleased());
+    m_window->ovtMeldungenSenden_OnTimer();
+    for (qint64 id = 1; id <= 3; ++id) {
+        // Written at the second tick, and the SMS queued once more as every unconfirmed one is.
+        QCOMPARE(statuses(id), QStringLiteral("0/2/100"));
+        QCOMPARE(column(id, "GesendetAn").toString(), meierTo);
+    }
+    QCOMPARE(m_smtp->sessions(), 3); // no e-mail twice
+    QCOMPARE(outgoing().size(), 6);
+
+    // A delivery report meets the lock: the component has let go of it, the watcher keeps it.
+    const QString firstFile = outgoingFileOf(column(1, "SMSID").toInt());
+    QVERIFY(!firstFile.isEmpty());
+    LockHolder reportLock;
+    QVERIFY(reportLock.hold(databasePath(), 1500));
+    daemonDelivers(firstFile, 41);
+    QCOMPARE(statuses(1), QStringLiteral("0/2/100"));
+    QVERIFY(reportLock.waitReleased());
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(1), QStringLiteral("100/100/100"));
+    QCOMPARE(statuses(2), QStringLiteral("0/3/100"));
+    QCOMPARE(outgoing().size(), 7); // the delivered SMS was not queued again
+    QVERIFY(ErrorDialog::current()->isVisible()); // still there for the morning
+    const QByteArray protocol = readFile(m_folder->filePath(QStringLiteral("tst_dispatch.EPT")));
+    QVERIFY(protocol.count("P R O B L E M - R E P O R T") >= 2);
+    QVERIFY(protocol.contains("Status update")); // the writes did meet the lock
+}
+
+// A mail server that floods the connection costs one e-mail, not the watcher; a 10,000-character
+// message goes out in header lines a server takes.
+void TestDispatch::floodingPeerAndLongTextUnattended()
+{
+    m_modal.reset(); // nobody answers
+    m_smtp->setFloodGreeting(true);
+    const qint64 flooded = insertEvent(0, 0, 0, 0, QStringLiteral("Pumpe 1"));
+    m_window = startedWindow();
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(flooded), QStringLiteral("0/1/-1"));
+    const QStringList boxes = shownBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().startsWith(QStringLiteral("Error|SMTP service error, response too long. Received: 220 xxx")),
+             qPrintable(boxes.first().left(100)));
+    QVERIFY(boxes.first().size() < 300);
+
+    m_smtp->setFloodGreeting(false);
+    QString text;
+    while (text.size() < 10000)
+        text += QStringLiteral("Druck in Leitung %1 zu hoch; ").arg(text.size());
+    text.truncate(10000);
+    const qint64 longText = insertEvent(0, 0, 0, 0, text);
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(longText), QStringLiteral("0/1/100"));
+    QCOMPARE(m_smtp->subjects(), QList<QByteArray>{text.toUtf8()});
+    QVERIFY2(m_smtp->longestLine() <= 78, QByteArray::number(m_smtp->longestLine()).constData());
+    QCOMPARE(statuses(flooded), QStringLiteral("0/2/-1"));
+}

@@ -26,7 +26,9 @@ void ScriptedSmtpServer::onNewConnection()
         m_inData = false;
         m_pending.clear();
         connect(socket, &QTcpSocket::readyRead, this, &ScriptedSmtpServer::onReadyRead);
-        if (m_script != Script::Silent)
+        if (m_script == Script::FloodGreeting)
+            flood("220 ", QByteArray(64 * 1024, 'x'));
+        else if (m_script != Script::Silent)
             reply("220 scripted.test ESMTP ready\r\n");
     }
 }
@@ -59,7 +61,14 @@ void ScriptedSmtpServer::handleLine(const QByteArray &line)
         return;
     }
     const QByteArray verb = line.left(4).toLower();
-    if (verb == "helo") {
+    if (verb == "helo" && m_script == Script::EndlessReply) {
+        QByteArray piece;
+        for (int i = 0; i < 1000; ++i)
+            piece += "250-scripted.test keeps talking\r\n";
+        flood({}, piece);
+    } else if (verb == "helo" && m_script == Script::OverlongLine) {
+        reply("250 " + QByteArray(596, 'y') + "\r\n");
+    } else if (verb == "helo") {
         reply(m_script == Script::SplitReplies ? QByteArray("250-scripted.test greets you\r\n250 at your service\r\n")
                                                : QByteArray("250 scripted.test\r\n"));
     } else if (verb == "mail") {
@@ -104,4 +113,23 @@ void ScriptedSmtpServer::reply(const QByteArray &text, bool thenClose)
                 peer->disconnectFromHost();
         });
     }
+}
+
+// Writes `start`, then `piece` again and again while the peer reads, up to 150 MB.
+void ScriptedSmtpServer::flood(const QByteArray &start, const QByteArray &piece)
+{
+    const QPointer<QTcpSocket> peer = m_peer;
+    peer->write(start);
+    auto *pump = new QTimer(this);
+    connect(pump, &QTimer::timeout, this, [this, peer, piece, pump] {
+        if (!peer || peer->state() != QAbstractSocket::ConnectedState || m_flooded > 150LL * 1024 * 1024) {
+            pump->deleteLater();
+            return;
+        }
+        if (peer->bytesToWrite() < 4 * piece.size()) {
+            peer->write(piece);
+            m_flooded += piece.size();
+        }
+    });
+    pump->start(0);
 }

@@ -17,7 +17,10 @@ public:
         RefuseRecipient,  // 550 to "rcpt to:"
         Silent,           // takes the connection, never says a word
         DropAfterSender,  // closes the connection after "mail from:" without a reply
-        SplitReplies      // every reply in several packets, HELO answered with two lines
+        SplitReplies,     // every reply in several packets, HELO answered with two lines
+        FloodGreeting,    // "220 " and then endless text without a line end
+        EndlessReply,     // HELO answered with continuation lines that never end
+        OverlongLine      // HELO answered with one 600-octet line
     };
     Q_ENUM(Script)
 
@@ -28,6 +31,8 @@ public:
     // Everything the client sent, in order.
     const QByteArray &received() const { return m_received; }
     int connections() const { return m_connections; }
+    // Bytes a flooding script managed to hand to the connection.
+    qint64 flooded() const { return m_flooded; }
     bool peerGone() const;
 
 private:
@@ -35,6 +40,7 @@ private:
     void onReadyRead();
     void handleLine(const QByteArray &line);
     void reply(const QByteArray &text, bool thenClose = false);
+    void flood(const QByteArray &start, const QByteArray &piece);
 
     Script m_script;
     QTcpServer m_server;
@@ -43,4 +49,5 @@ private:
     QByteArray m_pending;
     bool m_inData = false;
     int m_connections = 0;
+    qint64 m_flooded = 0;
 };

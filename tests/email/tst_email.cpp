@@ -3,6 +3,7 @@
 #include "ModalSeam.h"
 #include "ProgramFolder.h"
 #include "ScriptedSmtpServer.h"
+#include "SmtpReply.h"
 #include "SmtpSink.h"
 #include "SmtpText.h"
 #include "TcpClient.h"
@@ -240,7 +241,7 @@ private slots:
         for (int i = 0; i < 20; ++i)
             subject += QStringLiteral("Störung 😀 ");
         const QString value = SmtpText::headerValue(subject);
-        const QStringList words = value.split(QStringLiteral("\r\n "));
+        const QStringList words = value.split(u' ');
         QVERIFY(words.size() > 1);
         QByteArray decoded;
         const QRegularExpression word(QStringLiteral("^=\\?UTF-8\\?B\\?([A-Za-z0-9+/=]+)\\?=$"));
@@ -339,6 +340,200 @@ private slots:
         QCOMPARE(shownTexts(), QStringList{QStringLiteral("Winsock Error number 10061\r\nConnection is forcefully rejected")});
         QCOMPARE(m_shown.first().title, QStringLiteral("Winsock Error"));
         QCOMPARE(m_shown.first().style, MsgBoxStyle::Exclamation | MsgBoxStyle::OKOnly);
+        QCOMPARE(m_winsock->state(), int(TcpClient::Closed));
+    }
+
+    void floodingPeerEndsTheSession_data()
+    {
+        QTest::addColumn<ScriptedSmtpServer::Script>("script");
+        QTest::addColumn<QByteArray>("sent"); // what the client got to say before it was cut off
+        QTest::newRow("greeting without a line end") << ScriptedSmtpServer::Script::FloodGreeting << QByteArray();
+        QTest::newRow("continuation lines without end")
+            << ScriptedSmtpServer::Script::EndlessReply << QByteArray("HELO alarm\r\n");
+        QTest::newRow("a 600-octet line") << ScriptedSmtpServer::Script::OverlongLine << QByteArray("HELO alarm\r\n");
+    }
+
+    void floodingPeerEndsTheSession()
+    {
+        QFETCH(ScriptedSmtpServer::Script, script);
+        QFETCH(QByteArray, sent);
+        ScriptedSmtpServer server(script);
+        QVERIFY(!send(server.portText()));
+        QCOMPARE(m_shown.size(), 1);
+        const QString prefix = QStringLiteral("SMTP service error, response too long. Received: ");
+        QVERIFY2(m_shown.first().text.startsWith(prefix), qPrintable(m_shown.first().text.left(300)));
+        QVERIFY(m_shown.first().text.size() <= prefix.size() + SmtpReply::MaxExcerptChars + 3);
+        QVERIFY(m_shown.first().text.endsWith(QStringLiteral("...")));
+        QCOMPARE(server.received(), sent); // cut off: not even "quit"
+        QCOMPARE(m_winsock->state(), int(TcpClient::Closed));
+        QTRY_VERIFY(server.peerGone());
+        QVERIFY(server.flooded() < 150LL * 1024 * 1024);
+
+        // The control is free for the next e-mail.
+        m_shown.clear();
+        const int n = m_sink.messageCount() + 1;
+        QVERIFY(send(m_sink.portText(), QStringLiteral("Danach")));
+        QVERIFY(m_sink.saved(n, "data").contains("\r\nSubject: Danach\r\n"));
+    }
+
+    void replyLimits_data()
+    {
+        QTest::addColumn<QByteArray>("received");
+        QTest::addColumn<int>("status");
+        const int incomplete = int(SmtpReply::Status::Incomplete);
+        const int complete = int(SmtpReply::Status::Complete);
+        const int tooLong = int(SmtpReply::Status::TooLong);
+        QTest::newRow("nothing") << QByteArray() << incomplete;
+        QTest::newRow("one line") << QByteArray("250 ok\r\n") << complete;
+        QTest::newRow("line still open") << QByteArray("250 o") << incomplete;
+        QTest::newRow("continued") << QByteArray("250-a\r\n250-b\r\n") << incomplete;
+        QTest::newRow("continued and ended") << QByteArray("250-a\r\n250 b\r\n") << complete;
+        QTest::newRow("no SMTP") << QByteArray("hello\n") << complete;
+        QTest::newRow("512 octets") << QByteArray("250 " + QByteArray(506, 'a') + "\r\n") << complete;
+        QTest::newRow("513 octets") << QByteArray("250 " + QByteArray(507, 'a') + "\r\n") << tooLong;
+        QTest::newRow("513 with a bare LF") << QByteArray("250 " + QByteArray(508, 'a') + "\n") << tooLong;
+        QTest::newRow("510 open") << QByteArray("250 " + QByteArray(506, 'a')) << incomplete;
+        QTest::newRow("511 open") << QByteArray("250 " + QByteArray(507, 'a')) << tooLong;
+        QTest::newRow("511 open, CR in") << QByteArray("250 " + QByteArray(506, 'a') + "\r") << incomplete;
+        QTest::newRow("long continuation")
+            << QByteArray("250-" + QByteArray(600, 'a') + "\r\n250 b\r\n") << tooLong;
+        QByteArray many;
+        while (many.size() <= SmtpReply::MaxReplyOctets)
+            many += "250-more\r\n";
+        QTest::newRow("endless continuation") << many << tooLong;
+    }
+
+    void replyLimits()
+    {
+        QFETCH(QByteArray, received);
+        QFETCH(int, status);
+        QCOMPARE(int(SmtpReply::examine(received)), status);
+    }
+
+    void longHeadersAreFolded_data()
+    {
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("toName");
+        QString words;
+        while (words.size() < 10000)
+            words += QStringLiteral("Pumpe 3 in Halle 12 ausgefallen, Druck 0 bar; ");
+        words.truncate(10000);
+        QString umlauts;
+        while (umlauts.size() < 10000)
+            umlauts += QStringLiteral("Störung Kühlanlage Süd ");
+        umlauts.truncate(10000);
+        QTest::newRow("10,000 characters of words") << words << QStringLiteral("Meier");
+        QTest::newRow("10,000 characters without a blank") << QString(10000, u'x') << QStringLiteral("Meier");
+        QTest::newRow("10,000 characters with umlauts") << umlauts << QStringLiteral("Meier");
+        QTest::newRow("a 10,000-character name")
+            << QStringLiteral("Pumpe 3") << QStringLiteral("Hans Peter Meier ").repeated(600).left(10000).trimmed();
+        QTest::newRow("a 200-character word") << QStringLiteral("Datei ") + QString(200, u'y') + QStringLiteral(" fehlt")
+                                              << QStringLiteral("Meier");
+    }
+
+    void longHeadersAreFolded()
+    {
+        QFETCH(QString, subject);
+        QFETCH(QString, toName);
+        const int n = m_sink.messageCount() + 1;
+        QVERIFY(send(m_sink.portText(), subject, QString(), QStringLiteral("Leitstand"), toName));
+        QCOMPARE(shownTexts(), QStringList());
+        const QByteArray data = m_sink.saved(n, "data");
+        const QList<QByteArray> lines = data.split('\n');
+        QVERIFY(lines.size() > 8);
+        for (const QByteArray &line : lines) {
+            QVERIFY2(line.size() <= 79, line.left(100).constData()); // 78 and the CR
+            QVERIFY(line.isEmpty() || line.endsWith('\r') || &line == &lines.last());
+        }
+        const QString headers = QString::fromUtf8(m_sink.saved(n, "headers"));
+        QCOMPARE(headers.section(u'\n', 0, 0), QStringLiteral("Subject:") + subject);
+        QCOMPARE(headers.section(u'\n', 2, 2), QStringLiteral("To:") + toName + QStringLiteral(" <meier@example.org>"));
+    }
+
+    void headerFields_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("short") << QStringLiteral("Subject") << QStringLiteral("Pumpe 3") << QStringLiteral("Subject: Pumpe 3");
+        const QString eight = QStringLiteral("abcdefghi ");
+        QTest::newRow("folded before a blank")
+            << QStringLiteral("Subject") << eight.repeated(8).trimmed()
+            << QStringLiteral("Subject: ") + eight.repeated(7).trimmed() + QStringLiteral("\r\n abcdefghi");
+        QTest::newRow("blanks at the end stay on the line")
+            << QStringLiteral("Subject") << QString(68, u'a') + QStringLiteral("   ")
+            << QStringLiteral("Subject: ") + QString(68, u'a') + QStringLiteral("   ");
+        QTest::newRow("no fold right after the name")
+            << QStringLiteral("Subject") << QString(75, u'a') + QStringLiteral(" b")
+            << QStringLiteral("Subject: ") + QString(75, u'a') + QStringLiteral("\r\n b");
+        QTest::newRow("an unbreakable piece is cut at 998")
+            << QStringLiteral("To") << QStringLiteral("<") + QString(1200, u'a') + QStringLiteral("@example.org>")
+            << QStringLiteral("To: <") + QString(993, u'a') + QStringLiteral("\r\n ") + QString(207, u'a')
+                   + QStringLiteral("@example.org>");
+    }
+
+    void headerFields()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QFETCH(QString, field);
+        QCOMPARE(SmtpText::headerField(name, value), field);
+    }
+
+    void addressCheck_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("plain") << QStringLiteral("meier@example.org") << true;
+        QTest::newRow("dots and plus") << QStringLiteral("hans.meier+alarm@mail.example.org") << true;
+        QTest::newRow("blanks around") << QStringLiteral("  meier@example.org ") << true;
+        QTest::newRow("in brackets") << QStringLiteral("<meier@example.org>") << true;
+        QTest::newRow("host without dot") << QStringLiteral("leitstand@localhost") << true;
+        QTest::newRow("address literal") << QStringLiteral("leitstand@[127.0.0.1]") << true;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("blanks only") << QStringLiteral("   ") << false;
+        QTest::newRow("no at") << QStringLiteral("meier") << false;
+        QTest::newRow("no local part") << QStringLiteral("@example.org") << false;
+        QTest::newRow("no domain") << QStringLiteral("meier@") << false;
+        QTest::newRow("two ats") << QStringLiteral("meier@@example.org") << false;
+        QTest::newRow("blank inside") << QStringLiteral("hans meier@example.org") << false;
+        QTest::newRow("blank in the domain") << QStringLiteral("meier@exa mple.org") << false;
+        QTest::newRow("two dots") << QStringLiteral("hans..meier@example.org") << false;
+        QTest::newRow("leading dot") << QStringLiteral(".meier@example.org") << false;
+        QTest::newRow("empty label") << QStringLiteral("meier@example..org") << false;
+        QTest::newRow("label with hyphen first") << QStringLiteral("meier@-example.org") << false;
+        QTest::newRow("umlaut") << QStringLiteral("müller@example.org") << false;
+        QTest::newRow("comma list") << QStringLiteral("a@example.org,b@example.org") << false;
+        QTest::newRow("65-character local part") << QString(65, u'a') + QStringLiteral("@example.org") << false;
+        QTest::newRow("255 characters") << QStringLiteral("a@") + QStringLiteral("b.").repeated(126) + QStringLiteral("org")
+                                        << false;
+    }
+
+    void addressCheck()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, valid);
+        QCOMPARE(SmtpText::isValidAddress(address), valid);
+    }
+
+    void malformedRecipientSendsNothing_data()
+    {
+        QTest::addColumn<QString>("to");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blanks") << QStringLiteral("  ");
+        QTest::newRow("no domain") << QStringLiteral("meier");
+        QTest::newRow("two addresses") << QStringLiteral("a@example.org b@example.org");
+    }
+
+    void malformedRecipientSendsNothing()
+    {
+        QFETCH(QString, to);
+        ScriptedSmtpServer server(ScriptedSmtpServer::Script::AcceptAll);
+        QVERIFY(!send(server.portText(), QStringLiteral("Pumpe 3"), QString(), QStringLiteral("Leitstand"),
+                      QStringLiteral("Meier"), to));
+        QCOMPARE(shownTexts(), QStringList());
+        QTest::qWait(50);
+        QCOMPARE(server.connections(), 0);
         QCOMPARE(m_winsock->state(), int(TcpClient::Closed));
     }
 

@@ -423,6 +423,38 @@ private slots:
         QVERIFY(again.messageCreate(QStringLiteral("D1"), QStringLiteral("y"), QStringLiteral("+491711234567")) > next);
     }
 
+    void settingsProblemsAreNamed_data()
+    {
+        QTest::addColumn<QByteArray>("ini"); // none when null
+        QTest::addColumn<QStringList>("problems");
+        const QByteArray outgoing = "@OUT@"; // the test's spool, which exists only once init() ran
+        QTest::newRow("no SMS.ini") << QByteArray() << QStringList();
+        QTest::newRow("good") << QByteArray("[Services]\n1=D1\n[D1]\nType=smstools\nOutgoing=" + outgoing + "\n")
+                              << QStringList();
+        QTest::newRow("garbage") << QByteArray("\x89PNG\r\n\x1a\njunk\xff")
+                                 << QStringList{QStringLiteral("SMS.ini: line 1 is no setting"),
+                                                QStringLiteral("SMS.ini: no SMS service listed in [Services]")};
+        QTest::newRow("empty") << QByteArray("") << QStringList{QStringLiteral("SMS.ini: no SMS service listed in [Services]")};
+        QTest::newRow("unknown type")
+            << QByteArray("[Services]\n1=D1\n[D1]\nType=gsm\nOutgoing=" + outgoing + "\n")
+            << QStringList{QStringLiteral("SMS service D1: unknown type 'gsm'")};
+        QTest::newRow("missing Outgoing")
+            << QByteArray("[Services]\n1=D1\n[D1]\nType=smstools\nOutgoing=/nonexistent/out\n")
+            << QStringList{QStringLiteral("SMS service D1: Outgoing folder missing or not writable: /nonexistent/out")};
+    }
+
+    void settingsProblemsAreNamed()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QStringList, problems);
+        QFile::remove(SmsSettings::pathIn(m_settings));
+        if (!ini.isNull())
+            writeFile(SmsSettings::pathIn(m_settings),
+                      QByteArray(ini).replace("@OUT@", QFile::encodeName(spool(QStringLiteral("outgoing")))));
+        SmsComponent &sms = startComponent();
+        QCOMPARE(sms.startProblems(), problems);
+    }
+
     void damagedCounterStopsStart()
     {
         STOP_ON_FAILURE(writeFile(QDir(m_settings).filePath(SmsState::fileName()), "{ not json"));

@@ -2,6 +2,7 @@
 #include "DbConnection.h"
 #include "ErrPtnr.h"
 #include "ErrorDialog.h"
+#include "FillErrorGrid.h"
 #include "InstallSettings.h"
 #include "ModalSeam.h"
 #include "ProgramFolder.h"
@@ -37,9 +38,13 @@ private slots:
     void startWithSeededDatabase();
     void refreshShowsNewEventsNewestFirst();
     void refreshIsNotStoppedByAWriter();
+    void refreshReloadsOnlyAChangedDatabase_data();
+    void refreshReloadsOnlyAChangedDatabase();
     void startWithEmptySettings();
     void startWithoutDatabase();
     void refreshTickDuringItsOwnErrorIsSkipped();
+    void smsComponentThatCannotStartIsReportedOnce_data();
+    void smsComponentThatCannotStartIsReportedOnce();
     void minimiseHidesIntoTrayAndDoubleClickRestores();
     void minimiseWithoutTrayKeepsWindowReachable();
     void exitButtonAndCloseBoxEndTheProgram_data();
@@ -75,6 +80,8 @@ void TestWatcher::init()
 {
     QDir(m_folder->path() + QStringLiteral("/database")).removeRecursively();
     QFile::remove(protocolPath());
+    QFile::remove(m_folder->filePath(QStringLiteral("SMS.ini")));
+    QFile::remove(m_folder->filePath(QStringLiteral("SMS.state")));
     ErrPtnr::resetForTesting();
     TrayIcon::overrideAvailabilityForTesting(-1);
     m_requests.clear();
@@ -225,6 +232,70 @@ void TestWatcher::refreshIsNotStoppedByAWriter()
     QVERIFY(m_requests.isEmpty());
 }
 
+void TestWatcher::refreshReloadsOnlyAChangedDatabase_data()
+{
+    QTest::addColumn<int>("writer"); // 0 nobody, 1 the watcher's own connection, 2 another program
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("reloaded");
+    QTest::newRow("nothing changed") << 0 << QString() << false;
+    QTest::newRow("the watcher's own status write")
+        << 1 << QStringLiteral("UPDATE Meldungsevent SET StatusSMS = 100, GesendetAn = 'Meier, Hans ' WHERE ID = 1") << true;
+    QTest::newRow("the watcher's own new event")
+        << 1 << QStringLiteral("INSERT INTO Meldungsevent (Meldungstext, Zeitstempel, StatusSMS, StatusEMail) "
+                               "VALUES ('drei', 't3', 0, 0)")
+        << true;
+    QTest::newRow("another program's commit")
+        << 2 << QStringLiteral("UPDATE Meldungsevent SET StatusEMail = -1 WHERE ID = 2") << true;
+    QTest::newRow("another program deletes")
+        << 2 << QStringLiteral("DELETE FROM Meldungsevent WHERE ID = 1") << true;
+}
+
+// A refresh that finds the database as the grid shows it skips the reload; any change, by the
+// watcher itself or by another program, brings every row as a full reload shows them.
+void TestWatcher::refreshReloadsOnlyAChangedDatabase()
+{
+    QFETCH(int, writer);
+    QFETCH(QString, change);
+    QFETCH(bool, reloaded);
+    makeDatabase();
+    insertEvent(QStringLiteral("eins"), QStringLiteral("t1"), 0, 0, QString());
+    insertEvent(QStringLiteral("zwei"), QStringLiteral("t2"), 3, 100, QStringLiteral("Schulz, Eva "));
+    const auto window = startedWindow();
+    QCOMPARE(window->grdMess()->rows(), 2);
+    window->ovtErrorRefresh_OnTimer();
+
+    if (writer == 1)
+        gcnWatcher().execute(change);
+    else if (writer == 2)
+        sql(change);
+    // Marks what a skipped refresh leaves alone.
+    window->grdMess()->removeAll();
+    window->ovtErrorRefresh_OnTimer();
+    QVERIFY(m_requests.isEmpty());
+    if (!reloaded) {
+        QCOMPARE(window->grdMess()->rows(), 0);
+        return;
+    }
+
+    DbConnection cn;
+    cn.open(databasePath());
+    Recordset rs = cn.openRecordset(EventLog::query());
+    DataGrid full;
+    full.setColumns({QStringLiteral("Zeitstempel"), QStringLiteral("Meldung"), QStringLiteral("Status SMS"),
+                     QStringLiteral("Status E-Mail"), QStringLiteral("Empfänger")});
+    QVERIFY(EventLog::FillErrorGrid(rs, full, QStringLiteral("Test")));
+    QCOMPARE(window->grdMess()->rows(), full.rows());
+    for (int row = 0; row < full.rows(); ++row) {
+        for (int column = 0; column < 5; ++column)
+            QCOMPARE(window->grdMess()->cellText(row, column), full.cellText(row, column));
+    }
+
+    // Unchanged since: skipped again.
+    window->grdMess()->removeAll();
+    window->ovtErrorRefresh_OnTimer();
+    QCOMPARE(window->grdMess()->rows(), 0);
+}
+
 void TestWatcher::startWithEmptySettings()
 {
     makeDatabase();
@@ -302,6 +373,60 @@ void TestWatcher::refreshTickDuringItsOwnErrorIsSkipped()
     emit window->ovtErrorRefresh()->OnTimer();
     QCOMPARE(m_requests.size(), 1);
     QCOMPARE(window->grdMess()->rows(), 1);
+}
+
+void TestWatcher::smsComponentThatCannotStartIsReportedOnce_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QByteArray>("state"); // none when null
+    QTest::addColumn<QString>("cause");
+    const QByteArray goodIni = "[Services]\n1=D1\n\n[D1]\nType=smstools\nOutgoing=" + QFile::encodeName(m_folder->path())
+        + "\nReport=no\n";
+    QTest::newRow("damaged SMS.state") << goodIni << QByteArray("{ not json") << QStringLiteral("SMS.state");
+    QTest::newRow("empty SMS.state") << goodIni << QByteArray("") << QStringLiteral("SMS.state");
+    QTest::newRow("garbage SMS.ini") << QByteArray("\x89PNG\r\n\x1a\nbinary junk\xff\xfe") << QByteArray()
+                                     << QStringLiteral("SMS.ini");
+    QTest::newRow("missing Outgoing folder")
+        << QByteArray("[Services]\n1=D1\n\n[D1]\nType=smstools\nOutgoing=/nonexistent/outgoing\n") << QByteArray()
+        << QStringLiteral("Outgoing folder missing or not writable: /nonexistent/outgoing");
+}
+
+// Nothing but a line on stderr would otherwise tell why every SMS fails.
+void TestWatcher::smsComponentThatCannotStartIsReportedOnce()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QByteArray, state);
+    QFETCH(QString, cause);
+    makeDatabase();
+    QFile iniFile(m_folder->filePath(QStringLiteral("SMS.ini")));
+    QVERIFY(iniFile.open(QIODevice::WriteOnly));
+    iniFile.write(ini);
+    iniFile.close();
+    if (!state.isNull()) {
+        QFile stateFile(m_folder->filePath(QStringLiteral("SMS.state")));
+        QVERIFY(stateFile.open(QIODevice::WriteOnly));
+        stateFile.write(state);
+    }
+    QStringList reported;
+    m_onDialog = [&](const ModalRequest &) { reported = ErrorDialog::current()->errorValues(); };
+    const auto window = startedWindow();
+
+    QCOMPARE(m_requests.size(), 1);
+    QCOMPARE(m_requests.first().kind, ModalRequest::Kind::Dialog);
+    QVERIFY2(reported.value(0).contains(QStringLiteral("SMS component not ready: ")), qPrintable(reported.join(u'|')));
+    QVERIFY2(reported.value(0).contains(cause), qPrintable(reported.value(0)));
+    QCOMPARE(reported.value(1), QStringLiteral("SVMain"));
+    QFile protocol(protocolPath());
+    QVERIFY(protocol.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(protocol.readAll()).contains(cause));
+
+    // The rest of the start went on: the watcher works, and says it only once.
+    QVERIFY(window->ovtCheckEvents()->enabled());
+    QVERIFY(window->ovtMeldungenSenden()->enabled());
+    QVERIFY(window->ovtErrorRefresh()->enabled());
+    emit window->ovtErrorRefresh()->OnTimer();
+    emit window->ovtMeldungenSenden()->OnTimer();
+    QCOMPARE(m_requests.size(), 1);
 }
 
 void TestWatcher::minimiseHidesIntoTrayAndDoubleClickRestores()
