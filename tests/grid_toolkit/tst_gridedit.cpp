@@ -114,6 +114,18 @@ private slots:
         QCOMPARE(w.grid->cellText(0, kFiltered), QStringLiteral("1,5"));
     }
 
+    void replacementBeyond16BitsIsAnOverflow()
+    {
+        ModalRecorder modal(ModalRecorder::errorDialogAnswer(2));
+        FilterWindow w;
+        w.filter.ReplaceMode(true);
+        w.filter.AddReplaceEntry(44, 70000);
+        w.show(0, kFiltered);
+        KeyScript::type(w.grid, QStringLiteral("1,2"));
+        QCOMPARE(modal.of(ModalRequest::Kind::Dialog).size(), 1);
+        QCOMPARE(w.grid->cellText(0, kFiltered), QStringLiteral("12"));
+    }
+
     // The cell being left is checked, and the cursor stays in it.
     void allowedValues_data()
     {
