@@ -9,6 +9,7 @@
 #include "Procedure.h"
 #include "TypeAhead.h"
 
+#include <QChildEvent>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -67,6 +68,7 @@ void clsSSOleDBIntelliGridDropDown::unbind()
     if (M_grdGrid) {
         disconnect(M_grdGrid, nullptr, this, nullptr);
         disconnect(GridKeyHook::of(M_grdGrid), nullptr, this, nullptr);
+        M_grdGrid->viewport()->removeEventFilter(this);
     }
     M_grdGrid = nullptr;
 }
@@ -89,6 +91,7 @@ void clsSSOleDBIntelliGridDropDown::Grid(EditGrid *I_grdGrid)
         connect(I_grdGrid, &EditGrid::beforeRowColChange, this,
                 &clsSSOleDBIntelliGridDropDown::M_grdGrid_BeforeRowColChange);
         connect(I_grdGrid, &EditGrid::lostFocus, this, &clsSSOleDBIntelliGridDropDown::M_grdGrid_LostFocus);
+        I_grdGrid->viewport()->installEventFilter(this);
     });
 }
 
@@ -188,6 +191,14 @@ bool clsSSOleDBIntelliGridDropDown::InDropDown(const QString &text)
         return false;
     DropDownTarget target(*M_grdGrid, *m_current);
     return TypeAhead::MatchingRow(target, text, TypeAhead::Mode::Exact, m_ignoreCase, TypeAhead::Failure::Silent) >= 0;
+}
+
+bool clsSSOleDBIntelliGridDropDown::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ChildPolished && m_isInsertActive && M_grdGrid && watched == M_grdGrid->viewport()
+        && static_cast<QChildEvent *>(event)->child() == M_grdGrid->cellEditor())
+        paintEditor(qobject_cast<QLineEdit *>(M_grdGrid->cellEditor()), insertColor());
+    return QObject::eventFilter(watched, event);
 }
 
 void clsSSOleDBIntelliGridDropDown::markCell(bool on)

@@ -50,6 +50,11 @@ public:
     // The colour that marks the cell in insert mode.
     static QColor insertColor() { return QColor(255, 0, 0); }
 
+protected:
+    // A cell editor that opens in insert mode (after a click or the focus closed the last one)
+    // carries the mark too.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void M_grdGrid_KeyDown(KeyCodeArgs *args);
     void M_grdGrid_KeyPress(KeyAsciiArgs *args);

@@ -220,6 +220,11 @@ private slots:
         QVERIFY(!w.grid->setCurrentCell(1, kQuelle));
         QCOMPARE(w.grid->col(), kQuelle);
         QCOMPARE(w.grid->row(), 0);
+        const QRect below = w.grid->visualRect(w.grid->model()->index(1, kText));
+        QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, Qt::NoModifier, below.center());
+        QCOMPARE(w.grid->row(), 0);
+        QTRY_VERIFY(w.editor());
+        QCOMPARE(w.editor()->palette().color(QPalette::Base), clsSSOleDBIntelliGridDropDown::insertColor());
         w.other->setFocus(Qt::OtherFocusReason);
         QTRY_VERIFY(w.grid->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == w.grid);
         QVERIFY(w.editor());
