@@ -78,5 +78,5 @@ qint16 Procedure::trap() noexcept
 
 void endProgramNow()
 {
-    std::_Exit(EXIT_SUCCESS);
+    std::_Exit(EXIT_FAILURE);
 }

@@ -191,6 +191,6 @@ private:
     bool m_running = false;
 };
 
-// Answer 3: ends the process at once. No destructor, atexit or unload handler runs; the
-// operating system closes open files.
+// Answer 3: ends the process at once, with a failure status since an error preceded it. No
+// destructor, atexit or unload handler runs; the operating system closes open files.
 [[noreturn]] void endProgramNow();

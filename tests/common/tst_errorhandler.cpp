@@ -366,7 +366,7 @@ private slots:
                      QGuiApplication::platformName()});
         QVERIFY(child.waitForFinished(60000));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(child.exitCode(), EXIT_FAILURE);
         const QString protocol = readText(eptPath());
         QVERIFY(protocol.contains(QStringLiteral("Error-No.:\t91 (Object variable or With block variable not set)")));
         QVERIFY(protocol.contains(QStringLiteral("Procedure:\tForm_Load")));
