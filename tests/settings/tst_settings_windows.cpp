@@ -1,0 +1,394 @@
+#include "ErrPtnr.h"
+#include "ModalRecorder.h"
+#include "ProgramFolder.h"
+#include "TestDatabase.h"
+#include "frmEMailParameter.h"
+#include "frmEinstellungen.h"
+#include "frmTelephone.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString discardQuestion = QStringLiteral("Wollen Sie die Änderungen wirklich verwerfen?");
+
+using WindowFactory = std::function<QWidget *()>;
+
+WindowFactory factory(const QString &name)
+{
+    if (name == QLatin1String("frmEinstellungen"))
+        return [] { return new frmEinstellungen; };
+    if (name == QLatin1String("frmEMailParameter"))
+        return [] { return new frmEMailParameter; };
+    return [] { return new frmTelephone; };
+}
+
+// Answers every message box with `answer` and records it.
+ModalRecorder::Answer answering(int answer)
+{
+    return [answer](const ModalRequest &request) {
+        return request.kind == ModalRequest::Kind::MessageBox ? answer : ModalRecorder::defaultAnswer(request);
+    };
+}
+
+}
+
+// The settings windows as a user meets them: real widgets, keys, the close question.
+class TestSettingsWindows : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_db;
+    QPointer<QWidget> m_window;
+
+    QString sql(const QString &statement) { return TestDatabase::sqlite3(m_db, statement).trimmed(); }
+
+    template <typename T = QLineEdit>
+    T *child(const char *name)
+    {
+        auto *w = m_window->findChild<T *>(QLatin1String(name));
+        if (!w)
+            qFatal("no child %s", name);
+        return w;
+    }
+
+    QWidget *open(const QString &name)
+    {
+        m_window = factory(name)();
+        m_window->show();
+        QApplication::setActiveWindow(m_window);
+        if (!QTest::qWaitForWindowActive(m_window))
+            qWarning("window not active");
+        return m_window;
+    }
+
+    // Clicks into the box, selects its text and types over it, as a user would.
+    void typeOver(const char *box, const QString &keys)
+    {
+        QLineEdit *edit = child(box);
+        edit->setFocus(Qt::MouseFocusReason);
+        edit->selectAll();
+        QTest::keyClicks(edit, keys);
+    }
+
+private slots:
+    void init()
+    {
+        ErrPtnr::resetForTesting();
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        ProgramFolder::overrideForTesting(m_dir->path());
+        m_db = TestDatabase::make(m_dir->path() + QStringLiteral("/database/alarm.db"));
+    }
+
+    void cleanup()
+    {
+        if (m_window) {
+            ModalRecorder modal(answering(MsgBoxResult::OK));
+            m_window->close();
+            delete m_window;
+        }
+        ProgramFolder::overrideForTesting(QString());
+        m_dir.reset();
+    }
+
+    // Captions, first focus and a label as buddy of every box.
+    void layout_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("firstFocus");
+        QTest::addColumn<QStringList>("labels"); // label=box pairs
+        QTest::newRow("intervals") << QStringLiteral("frmEinstellungen") << QStringLiteral("allgemeine Einstellungen")
+                                   << QStringLiteral("txtFehlerintervall")
+                                   << QStringList{QStringLiteral("Label1=txtFehlerintervall"),
+                                                  QStringLiteral("Label2=txtMeldungsintervall")};
+        QTest::newRow("e-mail") << QStringLiteral("frmEMailParameter") << QStringLiteral("E-Mail Parameter")
+                                << QStringLiteral("txtSMTPServer")
+                                << QStringList{QStringLiteral("lblSMTPServer=txtSMTPServer"),
+                                               QStringLiteral("lblSMTPPort=txtSMTPPort"),
+                                               QStringLiteral("lblKontoname=txtKontoname"),
+                                               QStringLiteral("lblMailAdresse=txtMailAdresse"),
+                                               QStringLiteral("lblName=txtName")};
+        QTest::newRow("telephone") << QStringLiteral("frmTelephone") << QStringLiteral("Telefoneinstellungen")
+                                   << QStringLiteral("chkPrefix")
+                                   << QStringList{QStringLiteral("lblPrefix=txtPrefix"),
+                                                  QStringLiteral("lblWaveCom=txtWaveCom"),
+                                                  QStringLiteral("lblRedial=txtRedial"),
+                                                  QStringLiteral("lblGap=txtGap")};
+    }
+
+    void layout()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, caption);
+        QFETCH(QString, firstFocus);
+        QFETCH(QStringList, labels);
+        ModalRecorder modal;
+        open(window);
+        QCOMPARE(m_window->objectName(), window);
+        QCOMPARE(m_window->windowTitle(), caption);
+        QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), firstFocus);
+        for (const QString &pair : labels) {
+            const QStringList names = pair.split(QLatin1Char('='));
+            auto *label = m_window->findChild<QLabel *>(names.at(0));
+            QVERIFY2(label, qPrintable(names.at(0)));
+            QVERIFY2(label->buddy() && label->buddy()->objectName() == names.at(1), qPrintable(pair));
+            QCOMPARE(label->buddy()->accessibleName(), label->text());
+        }
+        for (auto *button : m_window->findChildren<QPushButton *>())
+            QVERIFY(!button->text().isEmpty());
+        QVERIFY(modal.requests().isEmpty());
+    }
+
+    // Loaded values and the close question: nothing changed closes at once; a change asks,
+    // Cancel keeps the window and what was typed, OK closes and writes nothing.
+    void askOnClose_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("box");   // empty: the check box named in `check`
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("viaButton"); // "Abbrechen" instead of the close box
+        QTest::newRow("intervals: check box only") << QStringLiteral("frmEinstellungen") << QString()
+                                                   << QStringLiteral("chkSammelfehler") << QString() << false;
+        QTest::newRow("intervals: 030 is not 30") << QStringLiteral("frmEinstellungen") << QStringLiteral("txtFehlerintervall")
+                                                  << QString() << QStringLiteral("030") << true;
+        QTest::newRow("e-mail: port") << QStringLiteral("frmEMailParameter") << QStringLiteral("txtSMTPPort") << QString()
+                                      << QStringLiteral("2525") << false;
+        QTest::newRow("e-mail: name, via Abbrechen") << QStringLiteral("frmEMailParameter") << QStringLiteral("txtName")
+                                                     << QString() << QStringLiteral("Wache") << true;
+        QTest::newRow("telephone: wave file") << QStringLiteral("frmTelephone") << QStringLiteral("txtWaveCom") << QString()
+                                              << QStringLiteral("ruf.wav") << false;
+        QTest::newRow("telephone: Amt only") << QStringLiteral("frmTelephone") << QString() << QStringLiteral("chkPrefix")
+                                             << QString() << true;
+    }
+
+    void askOnClose()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, box);
+        QFETCH(QString, check);
+        QFETCH(QString, keys);
+        QFETCH(bool, viaButton);
+        const QString dump = QStringLiteral("SELECT * FROM Einstellungen; SELECT * FROM SMTPParameter; SELECT * FROM Telefon;");
+        const QString before = sql(dump);
+        ModalRecorder modal(answering(MsgBoxResult::Cancel));
+        open(window);
+        const auto closeIt = [&] {
+            if (viaButton)
+                QTest::mouseClick(child<QPushButton>("cmdCancel"), Qt::LeftButton);
+            else
+                m_window->close();
+        };
+
+        // Unchanged: no question. Open a second one for that, the first stays for the rest.
+        {
+            QPointer<QWidget> untouched = factory(window)();
+            untouched->show();
+            QVERIFY(untouched->close());
+            QVERIFY(modal.requests().isEmpty());
+        }
+
+        if (box.isEmpty()) {
+            auto *c = m_window->findChild<QCheckBox *>(check);
+            QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(5, c->height() / 2));
+        } else {
+            typeOver(box.toLatin1().constData(), keys);
+        }
+        const QString shownBefore = box.isEmpty() ? QString() : m_window->findChild<QLineEdit *>(box)->text();
+
+        closeIt();
+        QVERIFY(m_window);
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(modal.of(ModalRequest::Kind::MessageBox).size(), 1);
+        const ModalRequest question = modal.of(ModalRequest::Kind::MessageBox).constFirst();
+        QCOMPARE(question.text, discardQuestion);
+        QCOMPARE(question.style, MsgBoxStyle::OKCancel);
+        QCOMPARE(question.title, QCoreApplication::applicationName());
+        if (!box.isEmpty())
+            QCOMPARE(m_window->findChild<QLineEdit *>(box)->text(), shownBefore);
+
+        modal.setAnswer(answering(MsgBoxResult::OK));
+        closeIt();
+        QTRY_VERIFY(!m_window);
+        QCOMPARE(modal.of(ModalRequest::Kind::MessageBox).size(), 2);
+        QCOMPARE(sql(dump), before);
+    }
+
+    void intervalsSaved()
+    {
+        ModalRecorder modal;
+        open(QStringLiteral("frmEinstellungen"));
+        QCOMPARE(child("txtFehlerintervall")->text(), QStringLiteral("30"));
+        QCOMPARE(child("txtMeldungsintervall")->text(), QStringLiteral("60"));
+        QVERIFY(!child<QCheckBox>("chkSammelfehler")->isChecked());
+        typeOver("txtFehlerintervall", QStringLiteral("045"));
+        typeOver("txtMeldungsintervall", QStringLiteral("120"));
+        child<QCheckBox>("chkSammelfehler")->click();
+        QTest::mouseClick(child<QPushButton>("cmdSave"), Qt::LeftButton);
+        QTRY_VERIFY(!m_window);
+        QVERIFY(modal.requests().isEmpty());
+        QCOMPARE(sql(QStringLiteral("SELECT Fehlerintervall, Meldungsintervall, Sammelmeldung FROM Einstellungen")),
+                 QStringLiteral("45|120|1"));
+    }
+
+    // A refused value: a message naming the box, the focus in it, the window open, nothing written.
+    void refusedValues_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("interval 0") << QStringLiteral("frmEinstellungen") << QStringLiteral("txtMeldungsintervall")
+                                    << QStringLiteral("0");
+        QTest::newRow("interval empty") << QStringLiteral("frmEinstellungen") << QStringLiteral("txtFehlerintervall")
+                                        << QString();
+        QTest::newRow("40000 redials") << QStringLiteral("frmTelephone") << QStringLiteral("txtRedial")
+                                       << QStringLiteral("40000");
+        QTest::newRow("pause empty") << QStringLiteral("frmTelephone") << QStringLiteral("txtGap") << QString();
+    }
+
+    void refusedValues()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, box);
+        QFETCH(QString, keys);
+        const QString dump = QStringLiteral("SELECT * FROM Einstellungen; SELECT * FROM Telefon;");
+        const QString before = sql(dump);
+        ModalRecorder modal(answering(MsgBoxResult::OK));
+        open(window);
+        // Another box changed too, so a write would show.
+        if (window == QLatin1String("frmTelephone"))
+            typeOver("txtPrefix", QStringLiteral("0"));
+        else
+            child<QCheckBox>("chkSammelfehler")->click();
+        typeOver(box.toLatin1().constData(), keys);
+        if (keys.isEmpty())
+            child(box.toLatin1().constData())->clear();
+        child<QPushButton>("cmdSave")->setFocus();
+        QTest::mouseClick(child<QPushButton>("cmdSave"), Qt::LeftButton);
+        QVERIFY(m_window && m_window->isVisible());
+        const auto boxes = modal.of(ModalRequest::Kind::MessageBox);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.constFirst().style, MsgBoxStyle::Exclamation);
+        QVERIFY(modal.of(ModalRequest::Kind::Dialog).isEmpty());
+        QCOMPARE(QApplication::focusWidget()->objectName(), box);
+        QCOMPARE(sql(dump), before);
+    }
+
+    void telephoneSaved()
+    {
+        sql(QStringLiteral("UPDATE Telefon SET Amt = 7"));
+        ModalRecorder modal;
+        open(QStringLiteral("frmTelephone"));
+        QVERIFY(child<QCheckBox>("chkPrefix")->isChecked());
+        typeOver("txtPrefix", QStringLiteral("0,#*"));
+        typeOver("txtRedial", QStringLiteral("32767"));
+        QTest::mouseClick(child<QPushButton>("cmdSave"), Qt::LeftButton);
+        QTRY_VERIFY(!m_window);
+        QVERIFY(modal.requests().isEmpty());
+        QCOMPARE(sql(QStringLiteral("SELECT Amt, Vorwahl, WahlWiederholung, Zeit FROM Telefon")),
+                 QStringLiteral("1|0,#*|32767|5"));
+    }
+
+    // The SMS setup writes SMS.ini at most: no database row, no component started, and
+    // closing afterwards asks nothing.
+    void smsSetupWritesNoRow()
+    {
+        const QString dump = QStringLiteral("SELECT * FROM Telefon; SELECT count(*) FROM Meldungsevent;");
+        const QString before = sql(dump);
+        ModalRecorder modal(ModalRecorder::clickOnDialog(QStringLiteral("add")));
+        open(QStringLiteral("frmTelephone"));
+        QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
+        const auto dialogs = modal.of(ModalRequest::Kind::Dialog);
+        QCOMPARE(dialogs.size(), 1);
+        QCOMPARE(dialogs.constFirst().text, QStringLiteral("SMS-Dienste einrichten"));
+        QVERIFY(m_window->close());
+        QTRY_VERIFY(!m_window);
+        QVERIFY(modal.of(ModalRequest::Kind::MessageBox).isEmpty());
+        QCOMPARE(sql(dump), before);
+        const QStringList files = QDir(m_dir->path()).entryList(QDir::Files);
+        QVERIFY2(files.isEmpty() || files == QStringList{QStringLiteral("SMS.ini")}, qPrintable(files.join(u',')));
+    }
+
+    void mailSaved()
+    {
+        ModalRecorder modal;
+        open(QStringLiteral("frmEMailParameter"));
+        QCOMPARE(child("txtSMTPServer")->text(), QStringLiteral("localhost"));
+        typeOver("txtSMTPServer", QStringLiteral("mail.example.org"));
+        typeOver("txtSMTPPort", QStringLiteral("587"));
+        typeOver("txtName", QStringLiteral("O'Wache"));
+        QTest::mouseClick(child<QPushButton>("cmdSave"), Qt::LeftButton);
+        QTRY_VERIFY(!m_window);
+        QVERIFY(modal.requests().isEmpty());
+        QCOMPARE(sql(QStringLiteral("SELECT * FROM SMTPParameter")),
+                 QStringLiteral("mail.example.org|587|localhost|sentivo@localhost|O'Wache"));
+    }
+
+    // A save the database refuses, or that finds no row, keeps the window with what was typed.
+    void failedSaveKeepsTheWindow_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("messages"); // boxes after the error dialog
+        QTest::newRow("e-mail, no row") << QStringLiteral("frmEMailParameter")
+                                        << QStringLiteral("DELETE FROM SMTPParameter;") << QStringLiteral("txtSMTPServer") << 0;
+        QTest::newRow("e-mail, refused") << QStringLiteral("frmEMailParameter")
+                                         << QStringLiteral("CREATE TRIGGER t BEFORE UPDATE ON SMTPParameter BEGIN SELECT RAISE(ABORT, 'no'); END;")
+                                         << QStringLiteral("txtSMTPServer") << 0;
+        QTest::newRow("intervals, no row") << QStringLiteral("frmEinstellungen")
+                                           << QStringLiteral("DELETE FROM Einstellungen;") << QStringLiteral("txtFehlerintervall") << 1;
+        QTest::newRow("telephone, refused") << QStringLiteral("frmTelephone")
+                                            << QStringLiteral("CREATE TRIGGER t BEFORE UPDATE ON Telefon BEGIN SELECT RAISE(ABORT, 'no'); END;")
+                                            << QStringLiteral("txtGap") << 0;
+    }
+
+    void failedSaveKeepsTheWindow()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, setup);
+        QFETCH(QString, box);
+        QFETCH(int, messages);
+        sql(setup);
+        ModalRecorder modal(ModalRecorder::errorDialogAnswer(2));
+        open(window);
+        if (window == QLatin1String("frmEinstellungen"))
+            typeOver("txtMeldungsintervall", QStringLiteral("60"));
+        typeOver(box.toLatin1().constData(), QStringLiteral("12"));
+        QTest::mouseClick(child<QPushButton>("cmdSave"), Qt::LeftButton);
+        QVERIFY(m_window && m_window->isVisible());
+        QCOMPARE(child(box.toLatin1().constData())->text(), QStringLiteral("12"));
+        QCOMPARE(modal.of(ModalRequest::Kind::Dialog).size(), 1);
+        QCOMPARE(modal.of(ModalRequest::Kind::MessageBox).size(), messages);
+        if (messages)
+            QCOMPARE(modal.of(ModalRequest::Kind::MessageBox).constFirst().text,
+                     QStringLiteral("Error by Update Einstellungen"));
+        // Still changed: closing asks.
+        modal.setAnswer(answering(MsgBoxResult::Cancel));
+        QVERIFY(!m_window->close());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Alarm"));
+    TestSettingsWindows test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_settings_windows.moc"
