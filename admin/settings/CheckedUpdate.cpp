@@ -15,9 +15,16 @@ QString RowCountProblem(int changed, int expected)
 bool ExecuteCheckedUpdate(DbConnection &connection, const QString &sql, const QVariantList &params,
                           const QString &item, const QString &action, int expectedRows)
 {
+    return ExecuteCheckedUpdate(
+        connection, [&] { return connection.execute(sql, params); }, item, action, expectedRows);
+}
+
+bool ExecuteCheckedUpdate(DbConnection &connection, const std::function<int()> &statement, const QString &item,
+                          const QString &action, int expectedRows)
+{
     try {
         connection.beginTrans();
-        const int changed = connection.execute(sql, params);
+        const int changed = statement();
         if (changed != expectedRows)
             throw RuntimeError(ErrorNumber::NoCurrentRecord, RowCountProblem(changed, expectedRows));
         connection.commitTrans();

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 namespace SettingsForm {
@@ -78,7 +79,9 @@ SettingsWindow::SettingsWindow(QWidget *parent)
 bool SettingsWindow::closeFromCode()
 {
     m_fromCode = true;
-    const bool closed = close();
+    // Inside the main window the frame closes, and asks this window first.
+    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+    const bool closed = frame ? frame->close() : close();
     m_fromCode = false;
     return closed;
 }

@@ -1,6 +1,6 @@
 #include "frmEMailParameter.h"
 
-#include "ProgramFolder.h"
+#include "modAdminGlobal.h"
 #include "Procedure.h"
 
 #include <QGridLayout>
@@ -75,7 +75,7 @@ void frmEMailParameter::Form_Load()
     Procedure proc("[frmEMailParameter] Private Sub Form_Load()");
     proc.run([&] {
         m_blnAskOnClose = true;
-        proc.step([&] { m_cn.open(ProgramFolder::databasePath()); });
+        proc.step([&] { m_cn.open(gConnectionString); });
         proc.step([&] {
             const MailSettings::Texts texts = MailSettings::load(m_cn);
             txtSMTPServer->setText(texts.server);

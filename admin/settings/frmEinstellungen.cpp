@@ -1,6 +1,6 @@
 #include "frmEinstellungen.h"
 
-#include "ProgramFolder.h"
+#include "modAdminGlobal.h"
 #include "Procedure.h"
 #include "modLibraryBasis.h"
 
@@ -62,7 +62,7 @@ void frmEinstellungen::Form_Load()
     Procedure proc("[frmEinstellungen] Private Sub Form_Load()");
     proc.run([&] {
         m_blnAskOnClose = true;
-        proc.step([&] { m_cn.open(ProgramFolder::databasePath()); });
+        proc.step([&] { m_cn.open(gConnectionString); });
         proc.step([&] {
             const IntervalSettings::Texts texts = IntervalSettings::load(m_cn);
             txtMeldungsintervall->setText(texts.meldungsintervall);

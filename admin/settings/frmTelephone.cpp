@@ -2,6 +2,7 @@
 
 #include "ModalSeam.h"
 #include "ProgramFolder.h"
+#include "modAdminGlobal.h"
 #include "Procedure.h"
 #include "SmsSetupDialog.h"
 
@@ -85,7 +86,7 @@ void frmTelephone::Form_Load()
     Procedure proc("[frmTelephone] Private Sub Form_Load()");
     proc.run([&] {
         m_blnAskOnClose = true;
-        proc.step([&] { gcnTelephone.open(ProgramFolder::databasePath()); });
+        proc.step([&] { gcnTelephone.open(gConnectionString); });
         proc.step([&] {
             const TelephoneSettings::Texts texts = TelephoneSettings::load(gcnTelephone);
             setCheckValue(chkPrefix, texts.amt);

@@ -1,4 +1,9 @@
 #include "ErrPtnr.h"
+#include "Functions.h"
+#include "PasswordHash.h"
+#include "frmAdminPassword.h"
+#include "frmLogin.h"
+#include "modAdminGlobal.h"
 #include "ModalRecorder.h"
 #include "ProgramFolder.h"
 #include "TestDatabase.h"
@@ -30,6 +35,8 @@ WindowFactory factory(const QString &name)
         return [] { return new frmEinstellungen; };
     if (name == QLatin1String("frmEMailParameter"))
         return [] { return new frmEMailParameter; };
+    if (name == QLatin1String("frmAdminPassword"))
+        return [] { return new frmAdminPassword; };
     return [] { return new frmTelephone; };
 }
 
@@ -91,6 +98,7 @@ private slots:
         QVERIFY(m_dir->isValid());
         ProgramFolder::overrideForTesting(m_dir->path());
         m_db = TestDatabase::make(m_dir->path() + QStringLiteral("/database/alarm.db"));
+        gConnectionString = m_db;
     }
 
     void cleanup()
@@ -101,6 +109,7 @@ private slots:
             delete m_window;
         }
         ProgramFolder::overrideForTesting(QString());
+        gConnectionString.clear();
         m_dir.reset();
     }
 
@@ -128,6 +137,11 @@ private slots:
                                                   QStringLiteral("lblWaveCom=txtWaveCom"),
                                                   QStringLiteral("lblRedial=txtRedial"),
                                                   QStringLiteral("lblGap=txtGap")};
+        QTest::newRow("administrator password") << QStringLiteral("frmAdminPassword")
+                                                << QStringLiteral("Administrator Passwort ändern")
+                                                << QStringLiteral("txtPassword1")
+                                                << QStringList{QStringLiteral("lbl=txtPassword1"),
+                                                               QStringLiteral("Label1=txtPassword2")};
     }
 
     void layout()
@@ -172,6 +186,9 @@ private slots:
                                                      << QString() << QStringLiteral("Wache") << true;
         QTest::newRow("telephone: wave file") << QStringLiteral("frmTelephone") << QStringLiteral("txtWaveCom") << QString()
                                               << QStringLiteral("ruf.wav") << false;
+        QTest::newRow("password: second box, via Abbrechen") << QStringLiteral("frmAdminPassword")
+                                                             << QStringLiteral("txtPassword2") << QString()
+                                                             << QStringLiteral("x") << true;
         QTest::newRow("telephone: Amt only") << QStringLiteral("frmTelephone") << QString() << QStringLiteral("chkPrefix")
                                              << QString() << true;
     }
@@ -183,7 +200,8 @@ private slots:
         QFETCH(QString, check);
         QFETCH(QString, keys);
         QFETCH(bool, viaButton);
-        const QString dump = QStringLiteral("SELECT * FROM Einstellungen; SELECT * FROM SMTPParameter; SELECT * FROM Telefon;");
+        const QString dump = QStringLiteral("SELECT * FROM Einstellungen; SELECT * FROM SMTPParameter; SELECT * FROM Telefon; "
+                                            "SELECT * FROM _PassWord;");
         const QString before = sql(dump);
         ModalRecorder modal(answering(MsgBoxResult::Cancel));
         open(window);
@@ -381,12 +399,84 @@ private slots:
         modal.setAnswer(answering(MsgBoxResult::Cancel));
         QVERIFY(!m_window->close());
     }
+
+    void passwordMismatchWritesNothing_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("different") << QStringLiteral("geheim1") << QStringLiteral("geheim2");
+        QTest::newRow("letter case") << QStringLiteral("Geheim") << QStringLiteral("geheim");
+        QTest::newRow("both empty") << QString() << QString();
+        QTest::newRow("first empty") << QString() << QStringLiteral("x");
+        QTest::newRow("second empty") << QStringLiteral("x") << QString();
+    }
+
+    void passwordMismatchWritesNothing()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        const QString before = sql(QStringLiteral("SELECT * FROM _PassWord"));
+        ModalRecorder modal(answering(MsgBoxResult::OK));
+        open(QStringLiteral("frmAdminPassword"));
+        typeOver("txtPassword1", first);
+        typeOver("txtPassword2", second);
+        QTest::mouseClick(child<QPushButton>("cmdSave"), Qt::LeftButton);
+        QVERIFY(m_window && m_window->isVisible());
+        const auto boxes = modal.of(ModalRequest::Kind::MessageBox);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.constFirst().text, QStringLiteral("Passwordeingaben sind unterschiedlich oder leer!"));
+        QCOMPARE(boxes.constFirst().style, MsgBoxStyle::OKOnly | MsgBoxStyle::Exclamation);
+        QCOMPARE(boxes.constFirst().title, QStringLiteral("Alarm"));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtPassword1"));
+        QCOMPARE(sql(QStringLiteral("SELECT * FROM _PassWord")), before);
+    }
+
+    // The saved password is stored hashed, recorded nowhere, and is the only one the next
+    // "Administrator" login accepts.
+    void savedPasswordIsTheOnlyOneAccepted()
+    {
+        const QString password = QStringLiteral("Neu-Geheim ß");
+        const QString others = sql(QStringLiteral("SELECT LoginWord FROM _PassWord WHERE Menue <> 'Administrator'"));
+        {
+            ModalRecorder modal;
+            open(QStringLiteral("frmAdminPassword"));
+            typeOver("txtPassword1", password);
+            typeOver("txtPassword2", password);
+            QTest::mouseClick(child<QPushButton>("cmdSave"), Qt::LeftButton);
+            QTRY_VERIFY(!m_window);
+            QVERIFY(modal.requests().isEmpty());
+        }
+        const QString stored = sql(QStringLiteral("SELECT LoginWord FROM _PassWord WHERE Menue = 'Administrator'"));
+        QVERIFY2(stored.startsWith(QLatin1String(PasswordHash::Marker)), qPrintable(stored));
+        QVERIFY(!stored.contains(QStringLiteral("Neu-Geheim")));
+        QCOMPARE(sql(QStringLiteral("SELECT LoginWord FROM _PassWord WHERE Menue <> 'Administrator'")), others);
+        QVERIFY(!ErrPtnr::callStackLines().join(u'\n').contains(QStringLiteral("Neu-Geheim")));
+
+        const auto login = [](const QString &typed) {
+            ModalRecorder modal([typed](const ModalRequest &request) {
+                if (auto *dialog = qobject_cast<frmLogin *>(request.dialog)) {
+                    QTest::keyClicks(dialog->txtPassword(), typed);
+                    QTest::keyClick(dialog->txtPassword(), Qt::Key_Return);
+                    if (dialog->isVisible())
+                        dialog->cmdCancel()->click();
+                    return 0;
+                }
+                return ModalRecorder::defaultAnswer(request);
+            });
+            return CheckLogin(QStringLiteral("Administrator"));
+        };
+        QVERIFY(!login(QStringLiteral("alarm")));
+        QVERIFY(!login(QStringLiteral("neu-geheim ß")));
+        QVERIFY(!login(QString()));
+        QVERIFY(login(password));
+    }
 };
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Alarm"));
+    PasswordHash::overrideIterationsForTesting(3);
     TestSettingsWindows test;
     return QTest::qExec(&test, argc, argv);
 }
