@@ -190,6 +190,8 @@ bool mdiPara::MDIForm_Load()
         if (!CheckLogin(QStringLiteral("Administrator")))
             return;
         m_loggedIn = true;
+        // The login dialog is a window of its own: the keyboard comes back here explicitly.
+        activateWindow();
         m_Timer1->start();
     });
     return m_loggedIn;
@@ -285,14 +287,18 @@ void mdiPara::Toolbar1_ButtonClick(const QString &Key)
 
 void mdiPara::openGuarded(const QString &menuObjectName)
 {
+    // Reachable before the start-up login only through assistive technology, which passes by
+    // the login's modality: nothing opens before the administrator is in.
     const AdminMenus::Function *function = AdminMenus::find(menuObjectName);
-    if (!function)
+    if (!function || !m_loggedIn)
         return;
     const QString &loginName = function->loginName;
     gLoginOK = false;
     if (!loginName.isEmpty()) {
         gSession = loginName;
-        if (!CheckLogin(loginName))
+        const bool confirmed = CheckLogin(loginName);
+        activateWindow();
+        if (!confirmed)
             return;
     }
     openChild(menuObjectName);

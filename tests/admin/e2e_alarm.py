@@ -193,15 +193,17 @@ def login_word(db, menue):
 
 
 def inner(args):
+    # The bindings abort the whole process when the bus is missing: ask in a child first.
     try:
-        import pyatspi
-    except ImportError:
-        return skip("pyatspi cannot be imported")
-    try:
-        desktop = pyatspi.Registry.getDesktop(0)
-        desktop.childCount
-    except Exception as e:
-        return skip("the accessibility bus cannot be reached: %s" % e)
+        probe = subprocess.run([sys.executable, "-c",
+                                "import pyatspi; print(pyatspi.Registry.getDesktop(0).childCount)"],
+                               capture_output=True, timeout=30)
+        reachable = probe.returncode == 0
+    except subprocess.TimeoutExpired:
+        reachable = False
+    if not reachable:
+        return skip("the accessibility bus cannot be reached")
+    import pyatspi
 
     work = tempfile.mkdtemp(prefix="alarm-e2e-")
     folder = os.path.join(work, "bin")
@@ -223,7 +225,7 @@ def inner(args):
         program = Program(pyatspi, folder, log)
         wait_for("Alarm on the accessibility bus", program.app, 60)
         program.refused_then_accepted("Alarm", "alarm", hash_limit_s)
-        program.main_window(title)
+        main_window = program.main_window(title)
         stored = login_word(db, "Administrator")
         assert stored.startswith("$pbkdf2-sha256$600000$"), "the password was not stored hashed"
         assert "alarm" not in stored
@@ -234,17 +236,31 @@ def inner(args):
         item = find(app, lambda n: n.getRole() == pyatspi.ROLE_MENU_ITEM
                     and name_of(n) == "Fehlermeldungen anzeigen")
         assert item is not None, "no menu item 'Fehlermeldungen anzeigen'"
-        press(item)
+        # Alt+M, then F, as a user would choose it.
+        try:
+            main_window.queryComponent().grabFocus()
+        except Exception:
+            pass
+        time.sleep(0.5)
+        keyboard = pyatspi.Registry.generateKeyboardEvent
+        alt_l = 64  # key code of the left Alt key in the X server's standard key map
+        keyboard(alt_l, None, pyatspi.KEY_PRESS)
+        keyboard(ord("m"), None, pyatspi.KEY_SYM)
+        keyboard(alt_l, None, pyatspi.KEY_RELEASE)
+        time.sleep(0.5)
+        keyboard(ord("f"), None, pyatspi.KEY_SYM)
         dialog = wait_for("login dialog for Fehlermeldungen", program.login_dialog, 30)
         user = find(dialog, lambda n: n.getRole() == pyatspi.ROLE_TEXT)
         assert user is not None and "Fehlermeldungen" in user.queryText().getText(0, -1)
         program.type_password(dialog, "alarm")
         program.press_button(dialog, "OK")
+        not_a_control = (pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON)
         events = wait_for("window 'Fehlermeldungen anzeigen'",
                           lambda: find(program.app(), lambda n: name_of(n) == "Fehlermeldungen anzeigen"
-                                       and n.getRole() != pyatspi.ROLE_MENU_ITEM), hash_limit_s)
+                                       and n.getRole() not in not_a_control), hash_limit_s)
         wait_for("the event row in the grid",
-                 lambda: find(events, lambda n: name_of(n) == "Ereignis aus dem Test"), 30)
+                 lambda: find(events, lambda n: n.getRole() == pyatspi.ROLE_TABLE_CELL
+                              and name_of(n) == "Ereignis aus dem Test"), 30)
         program.stop()
 
         # 2. Second start: the hashed password.

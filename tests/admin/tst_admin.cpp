@@ -86,6 +86,7 @@ private slots:
 
     void mainWindowCaptionMenusAndToolbar();
     void guardedMenuOpensOnlyOnMatchAndOnce();
+    void nothingOpensBeforeTheStartUpLogin();
     void unregisteredEntryAsksAndOpensNothing();
     void registryRefusesWrongNames();
     void toolbarKeysAreExact();
@@ -123,6 +124,7 @@ private:
     QList<QStringList> m_logins;
     QStringList m_loginNames;
     QStringList m_selectedAfterRefusal;
+    QStringList m_initialTexts;
     int m_errorAnswer = 2;
     int m_programEnds = 0;
 };
@@ -141,10 +143,12 @@ void TestAdmin::init()
     QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("database")));
     TestDatabase::make(databasePath());
     ProgramFolder::overrideForTesting(m_folder->path());
+    gConnectionString = databasePath(); // as the main window sets it; some cases log in without it
     ErrPtnr::resetForTesting();
     m_logins.clear();
     m_loginNames.clear();
     m_selectedAfterRefusal.clear();
+    m_initialTexts.clear();
     m_errorAnswer = 2;
     m_programEnds = 0;
     mdiPara::overrideProgramEndForTesting([this] { ++m_programEnds; });
@@ -174,6 +178,7 @@ int TestAdmin::answer(const ModalRequest &request)
     if (!login)
         return 0;
     m_loginNames << login->txtUserName()->text();
+    m_initialTexts << login->txtPassword()->text();
     const QStringList passwords = m_logins.isEmpty() ? QStringList() : m_logins.takeFirst();
     for (const QString &password : passwords) {
         if (!login->isVisible())
@@ -269,6 +274,8 @@ void TestAdmin::clearValueIsHashedExactlyOnce()
     QCOMPARE(loginWord(QStringLiteral("Administrator")), hashed);
     QVERIFY(!CheckLogin(QStringLiteral("Administrator")));
     QCOMPARE(loginWord(QStringLiteral("Administrator")), hashed);
+    // Every login starts with an empty password box.
+    QCOMPARE(m_initialTexts, QStringList(3, QString()));
     // The other names keep their values until their own login.
     QCOMPARE(loginWord(QStringLiteral("Fehlermeldungen")), QStringLiteral("alarm"));
 }
@@ -473,10 +480,26 @@ void TestAdmin::guardedMenuOpensOnlyOnMatchAndOnce()
     window->mnuError_Click();
     QCOMPARE(window->childWindow(QStringLiteral("mnuError")), frame);
     QCOMPARE(window->mdiArea()->subWindowList().size(), 1);
+    // The window list names it.
+    auto *windowList = window->findChild<QMenu *>(QStringLiteral("mnuWin"));
+    emit windowList->aboutToShow();
+    QCOMPARE(windowList->actions().size(), 1);
+    QCOMPARE(windowList->actions().first()->text(), QStringLiteral("&1 Fehlermeldungen anzeigen"));
+    QVERIFY(windowList->actions().first()->isChecked());
     // "Schließen" closes it and its connection.
     events->cmdClose()->click();
     QTRY_VERIFY(!window->childWindow(QStringLiteral("mnuError")));
     QVERIFY(!gcnError().isOpen());
+}
+
+void TestAdmin::nothingOpensBeforeTheStartUpLogin()
+{
+    mdiPara window; // not loaded: no administrator yet
+    m_logins << QStringList{QStringLiteral("alarm")};
+    window.mnuError_Click();
+    window.Toolbar1_ButtonClick(QStringLiteral("MeldungenAnzeigen"));
+    QVERIFY(m_loginNames.isEmpty());
+    QVERIFY(window.mdiArea()->subWindowList().isEmpty());
 }
 
 void TestAdmin::unregisteredEntryAsksAndOpensNothing()
