@@ -207,6 +207,15 @@ bool ModalSeam::print(const QStringList &lines)
     return printOnDefaultPrinter(lines);
 }
 
+void ModalSeam::beep()
+{
+    if (handler()) {
+        ask(ModalRequest::Kind::Beep, QString());
+        return;
+    }
+    QApplication::beep();
+}
+
 void ModalSeam::setHandler(Handler newHandler)
 {
     handler() = std::move(newHandler);

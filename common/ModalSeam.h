@@ -38,11 +38,11 @@ constexpr int No = 7;
 // One modal or outside-world request that went through the seam.
 struct ModalRequest
 {
-    enum class Kind { MessageBox, Dialog, ShellOpen, Clipboard, Print };
+    enum class Kind { MessageBox, Dialog, ShellOpen, Clipboard, Print, Beep };
 
     Kind kind = Kind::MessageBox;
     QString text;  // MessageBox: prompt; Dialog: window title; ShellOpen: document;
-                   // Clipboard: the text; Print: the printed lines joined by "\n"
+                   // Clipboard: the text; Print: the printed lines joined by "\n"; Beep: empty
     QString title; // MessageBox: box title (already defaulted); Dialog: object name
     int style = 0; // MessageBox: MsgBoxStyle bits
     QDialog *dialog = nullptr; // Dialog only: the shown dialog, for the handler to drive
@@ -59,6 +59,7 @@ struct ModalRequest
 //     it like a user (fills fields, clicks a button). If it is still visible afterwards the
 //     seam closes it as the window system's close command would. The return value is ignored;
 //     execDialog returns the dialog's result;
+//   - Beep: recorded only, the return value is ignored;
 //   - ShellOpen, Clipboard, Print: the handler returns non-zero for success, 0 for failure.
 // Nothing ever blocks while a handler is installed.
 class ModalSeam
@@ -77,6 +78,8 @@ public:
     static bool setClipboardText(const QString &text);
     // Prints `lines` on the default printer in its current font; false when there is none.
     static bool print(const QStringList &lines);
+    // The computer's beep for a refused key or entry; a handler sees each one as a Beep request.
+    static void beep();
 
     static void setHandler(Handler handler);
     static bool hasHandler();
