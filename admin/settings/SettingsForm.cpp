@@ -1,6 +1,7 @@
 #include "SettingsForm.h"
 
 #include "ModalSeam.h"
+#include "clsTextbox.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -43,6 +44,21 @@ QCheckBox *checkBox(const char *objectName, const QString &caption, QWidget *par
     auto *c = new QCheckBox(caption, parent);
     c->setObjectName(QLatin1String(objectName));
     return c;
+}
+
+clsTextbox *filter(QLineEdit *box, const QString &include, QWidget *up, QWidget *down)
+{
+    // Owned by the box: it lives exactly as long as the window holding the box.
+    auto *f = new clsTextbox(box);
+    f->Item(box);
+    if (!include.isEmpty())
+        f->Include(include);
+    f->LeaveOnReturn(true);
+    if (up)
+        f->CursorUpCtl(up);
+    if (down)
+        f->CursorDownCtl(down);
+    return f;
 }
 
 int checkValue(const QCheckBox *box)

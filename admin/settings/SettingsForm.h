@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QAbstractButton;
+class clsTextbox;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -17,6 +18,11 @@ QLabel *label(const char *objectName, const QString &text, QWidget *buddy, QWidg
 QLineEdit *lineEdit(const char *objectName, QWidget *parent, int maxLength = 32767);
 QPushButton *button(const char *objectName, const QString &caption, QWidget *parent);
 QCheckBox *checkBox(const char *objectName, const QString &caption, QWidget *parent);
+
+// Binds a keystroke filter to `box` the way these windows all do: Enter moves on; `include`
+// (when not empty) is the set of allowed characters; cursor Up/Down go to the neighbours given.
+clsTextbox *filter(QLineEdit *box, const QString &include = QString(), QWidget *up = nullptr,
+                   QWidget *down = nullptr);
 
 // 0 or 1, as a check box value.
 int checkValue(const QCheckBox *box);

@@ -3,6 +3,7 @@
 #include "AdminPassword.h"
 #include "ModalSeam.h"
 #include "Procedure.h"
+#include "clsTextbox.h"
 #include "modAdminGlobal.h"
 
 #include <QApplication>
@@ -70,6 +71,8 @@ void frmAdminPassword::Form_Load()
 {
     Procedure proc("[frmAdminPassword] Private Sub Form_Load()");
     proc.run([&] {
+        m_flt1 = filter(txtPassword1, QString(), txtPassword2, txtPassword2);
+        m_flt2 = filter(txtPassword2, QString(), txtPassword1, txtPassword1);
         m_blnAskOnClose = true;
         m_cn.open(gConnectionString);
     });
@@ -79,8 +82,8 @@ void frmAdminPassword::cmdSave_Click()
 {
     Procedure proc("[frmAdminPassword] Private Sub cmdSave_Click()");
     proc.run([&] {
-        const QString first = txtPassword1->text();
-        if (!AdminPassword::entriesAgree(first, txtPassword2->text())) {
+        const QString first = m_flt1->Text();
+        if (!AdminPassword::entriesAgree(first, m_flt2->Text())) {
             ModalSeam::msgBox(QStringLiteral("Passwordeingaben sind unterschiedlich oder leer!"),
                               MsgBoxStyle::OKOnly | MsgBoxStyle::Exclamation);
             txtPassword1->setFocus(Qt::OtherFocusReason);

@@ -4,6 +4,7 @@
 #include "SettingsForm.h"
 
 class QLineEdit;
+class clsTextbox;
 class QPushButton;
 
 // "Administrator Passwort ändern": sets the password the program's start asks for. The new
@@ -29,4 +30,6 @@ private:
     QLineEdit *txtPassword2;
     QPushButton *cmdSave;
     QPushButton *cmdCancel;
+    clsTextbox *m_flt1 = nullptr;
+    clsTextbox *m_flt2 = nullptr;
 };

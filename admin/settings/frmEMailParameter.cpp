@@ -2,6 +2,7 @@
 
 #include "modAdminGlobal.h"
 #include "Procedure.h"
+#include "clsTextbox.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -74,15 +75,21 @@ void frmEMailParameter::Form_Load()
 {
     Procedure proc("[frmEMailParameter] Private Sub Form_Load()");
     proc.run([&] {
+        // Up and Down cycle through the five boxes.
+        m_fltServer = filter(txtSMTPServer, QString(), txtName, txtSMTPPort);
+        m_fltPort = filter(txtSMTPPort, QString(), txtSMTPServer, txtKontoname);
+        m_fltKontoname = filter(txtKontoname, QString(), txtSMTPPort, txtMailAdresse);
+        m_fltMailAdresse = filter(txtMailAdresse, QString(), txtKontoname, txtName);
+        m_fltName = filter(txtName, QString(), txtMailAdresse, txtSMTPServer);
         m_blnAskOnClose = true;
         proc.step([&] { m_cn.open(gConnectionString); });
         proc.step([&] {
             const MailSettings::Texts texts = MailSettings::load(m_cn);
-            txtSMTPServer->setText(texts.server);
-            txtSMTPPort->setText(texts.port);
-            txtKontoname->setText(texts.kontoname);
-            txtMailAdresse->setText(texts.mailadresse);
-            txtName->setText(texts.name);
+            m_fltServer->Text(texts.server);
+            m_fltPort->Text(texts.port);
+            m_fltKontoname->Text(texts.kontoname);
+            m_fltMailAdresse->Text(texts.mailadresse);
+            m_fltName->Text(texts.name);
             m_loaded = shownTexts();
         });
     });
@@ -93,7 +100,9 @@ void frmEMailParameter::cmdSave_Click()
     Procedure proc("[frmEMailParameter] Private Sub cmdSave_Click()");
     proc.run([&] {
         // A failed save keeps the window open with what was typed.
-        if (!MailSettings::store(m_cn, shownTexts()))
+        const MailSettings::Texts typed{m_fltServer->Text(), m_fltPort->Text(), m_fltKontoname->Text(),
+                                        m_fltMailAdresse->Text(), m_fltName->Text()};
+        if (!MailSettings::store(m_cn, typed))
             return;
         m_blnAskOnClose = false;
         closeFromCode();

@@ -5,6 +5,7 @@
 #include "SettingsForm.h"
 
 class QLineEdit;
+class clsTextbox;
 class QPushButton;
 
 // "E-Mail Parameter": the SMTP server, port, account and sender the watcher sends its e-mail
@@ -36,4 +37,9 @@ private:
     QLineEdit *txtKontoname;
     QLineEdit *txtMailAdresse;
     QLineEdit *txtName;
+    clsTextbox *m_fltServer = nullptr;
+    clsTextbox *m_fltPort = nullptr;
+    clsTextbox *m_fltKontoname = nullptr;
+    clsTextbox *m_fltMailAdresse = nullptr;
+    clsTextbox *m_fltName = nullptr;
 };

@@ -64,6 +64,11 @@ void frmEinstellungen::Form_Load()
         m_blnAskOnClose = true;
         proc.step([&] { m_cn.open(gConnectionString); });
         proc.step([&] {
+            const QString digits = QStringLiteral("0123456789");
+            filter(txtFehlerintervall, digits);
+            filter(txtMeldungsintervall, digits);
+        });
+        proc.step([&] {
             const IntervalSettings::Texts texts = IntervalSettings::load(m_cn);
             txtMeldungsintervall->setText(texts.meldungsintervall);
             txtFehlerintervall->setText(texts.fehlerintervall);

@@ -5,6 +5,7 @@
 #include "modAdminGlobal.h"
 #include "Procedure.h"
 #include "SmsSetupDialog.h"
+#include "clsTextbox.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -87,13 +88,23 @@ void frmTelephone::Form_Load()
     proc.run([&] {
         m_blnAskOnClose = true;
         proc.step([&] { gcnTelephone.open(gConnectionString); });
+        const TelephoneSettings::Texts texts =
+            proc.step([&] { return TelephoneSettings::load(gcnTelephone); });
         proc.step([&] {
-            const TelephoneSettings::Texts texts = TelephoneSettings::load(gcnTelephone);
+            const QString digits = QStringLiteral("0123456789");
+            m_fltPrefix = filter(txtPrefix, QStringLiteral("0123456789,#*"), nullptr, txtWaveCom);
+            m_fltWaveCom = filter(txtWaveCom,
+                                  QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_-."),
+                                  txtPrefix, txtRedial);
+            m_fltRedial = filter(txtRedial, digits, txtWaveCom, txtGap);
+            m_fltGap = filter(txtGap, digits, txtRedial, nullptr);
+        });
+        proc.step([&] {
             setCheckValue(chkPrefix, texts.amt);
             txtPrefix->setText(texts.vorwahl);
-            txtWaveCom->setText(texts.dienstStimmdatei);
-            txtRedial->setText(texts.wahlWiederholung);
-            txtGap->setText(texts.zeit);
+            m_fltWaveCom->Text(texts.dienstStimmdatei);
+            m_fltRedial->Text(texts.wahlWiederholung);
+            m_fltGap->Text(texts.zeit);
             m_loaded = shownTexts();
         });
     });

@@ -7,6 +7,7 @@
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
+class clsTextbox;
 class QPushButton;
 
 // "Telefoneinstellungen": the row lfdNr 1 of Telefon (of which the watcher uses the SMS retry
@@ -44,4 +45,8 @@ private:
     QPushButton *Command1;
     QPushButton *cmdSave;
     QPushButton *cmdCancel;
+    clsTextbox *m_fltPrefix = nullptr;
+    clsTextbox *m_fltWaveCom = nullptr;
+    clsTextbox *m_fltRedial = nullptr;
+    clsTextbox *m_fltGap = nullptr;
 };

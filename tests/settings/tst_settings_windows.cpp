@@ -400,6 +400,103 @@ private slots:
         QVERIFY(!m_window->close());
     }
 
+    // Typing through the windows' keystroke filters.
+    void filteredTyping_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("interval: digits only") << QStringLiteral("frmEinstellungen") << QStringLiteral("txtFehlerintervall")
+                                               << QStringLiteral("a0x30") << QStringLiteral("030") << 2;
+        QTest::newRow("interval: five at most") << QStringLiteral("frmEinstellungen") << QStringLiteral("txtMeldungsintervall")
+                                                << QStringLiteral("1234567") << QStringLiteral("12345") << 0;
+        QTest::newRow("prefix: , # *") << QStringLiteral("frmTelephone") << QStringLiteral("txtPrefix")
+                                       << QStringLiteral("0,#*9a") << QStringLiteral("0,#*9") << 1;
+        QTest::newRow("redial: no letters") << QStringLiteral("frmTelephone") << QStringLiteral("txtRedial")
+                                            << QStringLiteral("1e2") << QStringLiteral("12") << 1;
+        QTest::newRow("wave file") << QStringLiteral("frmTelephone") << QStringLiteral("txtWaveCom")
+                                   << QStringLiteral("a b/c_d-e.wav") << QStringLiteral("abc_d-e.wav") << 2;
+        QTest::newRow("e-mail: anything") << QStringLiteral("frmEMailParameter") << QStringLiteral("txtSMTPPort")
+                                          << QStringLiteral("25 /x") << QStringLiteral("25 /x") << 0;
+    }
+
+    void filteredTyping()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, box);
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        QFETCH(int, beeps);
+        ModalRecorder modal;
+        open(window);
+        typeOver(box.toLatin1().constData(), keys);
+        QCOMPARE(child(box.toLatin1().constData())->text(), shown);
+        QCOMPARE(modal.of(ModalRequest::Kind::Beep).size(), beeps);
+    }
+
+    void typedIntervalIsStoredAsNumber()
+    {
+        ModalRecorder modal;
+        open(QStringLiteral("frmEinstellungen"));
+        typeOver("txtFehlerintervall", QStringLiteral("a0x30"));
+        QTest::mouseClick(child<QPushButton>("cmdSave"), Qt::LeftButton);
+        QTRY_VERIFY(!m_window);
+        QCOMPARE(modal.of(ModalRequest::Kind::MessageBox).size(), 0);
+        QCOMPARE(sql(QStringLiteral("SELECT Fehlerintervall, typeof(Fehlerintervall) FROM Einstellungen")),
+                 QStringLiteral("30|integer"));
+    }
+
+    // Enter moves on; cursor Up and Down go to the neighbours the window gives each box.
+    void focusMoves_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("e-mail: Down in the last box") << QStringLiteral("frmEMailParameter") << QStringLiteral("txtName")
+                                                      << int(Qt::Key_Down) << QStringLiteral("txtSMTPServer");
+        QTest::newRow("e-mail: Up in the first box") << QStringLiteral("frmEMailParameter") << QStringLiteral("txtSMTPServer")
+                                                     << int(Qt::Key_Up) << QStringLiteral("txtName");
+        QTest::newRow("e-mail: Down") << QStringLiteral("frmEMailParameter") << QStringLiteral("txtSMTPPort")
+                                      << int(Qt::Key_Down) << QStringLiteral("txtKontoname");
+        QTest::newRow("e-mail: Enter") << QStringLiteral("frmEMailParameter") << QStringLiteral("txtKontoname")
+                                       << int(Qt::Key_Return) << QStringLiteral("txtMailAdresse");
+        QTest::newRow("intervals: Enter") << QStringLiteral("frmEinstellungen") << QStringLiteral("txtMeldungsintervall")
+                                          << int(Qt::Key_Return) << QStringLiteral("chkSammelfehler");
+        QTest::newRow("intervals: Down stays") << QStringLiteral("frmEinstellungen") << QStringLiteral("txtFehlerintervall")
+                                               << int(Qt::Key_Down) << QStringLiteral("txtFehlerintervall");
+        QTest::newRow("telephone: Down") << QStringLiteral("frmTelephone") << QStringLiteral("txtWaveCom")
+                                         << int(Qt::Key_Down) << QStringLiteral("txtRedial");
+        QTest::newRow("telephone: Up in the first box stays") << QStringLiteral("frmTelephone") << QStringLiteral("txtPrefix")
+                                                              << int(Qt::Key_Up) << QStringLiteral("txtPrefix");
+        QTest::newRow("telephone: Down in the last box stays") << QStringLiteral("frmTelephone") << QStringLiteral("txtGap")
+                                                               << int(Qt::Key_Down) << QStringLiteral("txtGap");
+        QTest::newRow("password: Down") << QStringLiteral("frmAdminPassword") << QStringLiteral("txtPassword1")
+                                        << int(Qt::Key_Down) << QStringLiteral("txtPassword2");
+        QTest::newRow("password: Up") << QStringLiteral("frmAdminPassword") << QStringLiteral("txtPassword1")
+                                      << int(Qt::Key_Up) << QStringLiteral("txtPassword2");
+        QTest::newRow("password: Enter") << QStringLiteral("frmAdminPassword") << QStringLiteral("txtPassword2")
+                                         << int(Qt::Key_Return) << QStringLiteral("cmdSave");
+    }
+
+    void focusMoves()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+        ModalRecorder modal;
+        open(window);
+        QLineEdit *box = child(from.toLatin1().constData());
+        box->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        QTest::keyClick(box, Qt::Key(key));
+        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), to);
+        QCOMPARE(box->text(), child(from.toLatin1().constData())->text());
+    }
+
     void passwordMismatchWritesNothing_data()
     {
         QTest::addColumn<QString>("first");
@@ -442,6 +539,15 @@ private slots:
             open(QStringLiteral("frmAdminPassword"));
             typeOver("txtPassword1", password);
             typeOver("txtPassword2", password);
+            // No key of it on the call stack.
+            int keyLines = 0;
+            for (const QString &line : ErrPtnr::callStackLines()) {
+                if (line.contains(QStringLiteral("KeyAscii:")) || line.contains(QStringLiteral("KeyCode:"))) {
+                    ++keyLines;
+                    QVERIFY2(line.endsWith(QStringLiteral("[SECRET]")), qPrintable(line));
+                }
+            }
+            QVERIFY(keyLines > 0);
             QTest::mouseClick(child<QPushButton>("cmdSave"), Qt::LeftButton);
             QTRY_VERIFY(!m_window);
             QVERIFY(modal.requests().isEmpty());
