@@ -1,6 +1,8 @@
 #include "ErrPtnr.h"
 #include "Functions.h"
 #include "PasswordHash.h"
+#include "SettingsWindows.h"
+#include "mdiPara.h"
 #include "frmAdminPassword.h"
 #include "frmLogin.h"
 #include "modAdminGlobal.h"
@@ -15,6 +17,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -495,6 +498,71 @@ private slots:
         QTest::keyClick(box, Qt::Key(key));
         QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), to);
         QCOMPARE(box->text(), child(from.toLatin1().constData())->text());
+    }
+
+    // Inside the main window: opened from the menu (with its password where it has one), the
+    // window's own buttons close its frame, and a changed window keeps the program open.
+    void fromTheMainWindow()
+    {
+        registerSettingsWindows();
+        mdiPara::overrideProgramEndForTesting([] {});
+        QStringList logins{QStringLiteral("alarm")};
+        int boxAnswer = MsgBoxResult::Cancel;
+        ModalRecorder modal([&](const ModalRequest &request) {
+            if (auto *login = qobject_cast<frmLogin *>(request.dialog)) {
+                QTest::keyClicks(login->txtPassword(), logins.isEmpty() ? QString() : logins.takeFirst());
+                QTest::keyClick(login->txtPassword(), Qt::Key_Return);
+                if (login->isVisible())
+                    login->cmdCancel()->click();
+                return 0;
+            }
+            if (request.kind == ModalRequest::Kind::MessageBox)
+                return boxAnswer;
+            return ModalRecorder::defaultAnswer(request);
+        });
+        auto main = std::make_unique<mdiPara>();
+        QVERIFY(main->MDIForm_Load());
+
+        main->mnuEinstellungen_Click();
+        QMdiSubWindow *frame = main->childWindow(QStringLiteral("mnuEinstellungen"));
+        QVERIFY(frame);
+        QCOMPARE(frame->windowTitle(), QStringLiteral("allgemeine Einstellungen"));
+        m_window = frame->widget();
+        typeOver("txtFehlerintervall", QStringLiteral("a0x30"));
+        QTest::mouseClick(child<QPushButton>("cmdSave"), Qt::LeftButton);
+        QTRY_VERIFY(!main->childWindow(QStringLiteral("mnuEinstellungen")));
+        QCOMPARE(sql(QStringLiteral("SELECT Fehlerintervall FROM Einstellungen")), QStringLiteral("30"));
+
+        // A wrong password opens nothing; the right one opens the telephone settings.
+        logins = QStringList{QStringLiteral("falsch")};
+        main->mnuTel_Click();
+        QVERIFY(!main->childWindow(QStringLiteral("mnuTel")));
+        logins = QStringList{QStringLiteral("alarm")};
+        main->mnuTel_Click();
+        frame = main->childWindow(QStringLiteral("mnuTel"));
+        QVERIFY(frame);
+        m_window = frame->widget();
+        child<QCheckBox>("chkPrefix")->click();
+
+        // Closing the program asks; Cancel keeps it and the window.
+        modal.clear();
+        QVERIFY(!main->close());
+        QCOMPARE(modal.of(ModalRequest::Kind::MessageBox).size(), 1);
+        QVERIFY(main->childWindow(QStringLiteral("mnuTel")));
+        // "Abbrechen" with the question answered OK closes the frame, writing nothing.
+        const QString before = sql(QStringLiteral("SELECT * FROM Telefon"));
+        boxAnswer = MsgBoxResult::OK;
+        QTest::mouseClick(child<QPushButton>("cmdCancel"), Qt::LeftButton);
+        QTRY_VERIFY(!main->childWindow(QStringLiteral("mnuTel")));
+        QCOMPARE(sql(QStringLiteral("SELECT * FROM Telefon")), before);
+
+        logins = QStringList{QStringLiteral("alarm")};
+        main->mnuPass_Click();
+        frame = main->childWindow(QStringLiteral("mnuPass"));
+        QVERIFY(frame);
+        QCOMPARE(frame->windowTitle(), QStringLiteral("Administrator Passwort ändern"));
+        main.reset();
+        mdiPara::overrideProgramEndForTesting({});
     }
 
     void passwordMismatchWritesNothing_data()
