@@ -105,7 +105,7 @@ bool SettingsWindow::closeFromCode()
 void SettingsWindow::closeEvent(QCloseEvent *event)
 {
     qint16 cancel = 0;
-    const qint16 mode = m_fromCode ? FormCode : m_withMainWindow ? FormMDIForm : FormControlMenu;
+    const qint16 mode = m_fromCode ? FormCode : FormControlMenu;
     Form_QueryUnload(cancel, mode);
     if (cancel) {
         event->ignore();

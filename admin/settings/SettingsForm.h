@@ -46,11 +46,9 @@ class SettingsWindow : public QWidget
 public:
     explicit SettingsWindow(QWidget *parent = nullptr);
 
-    // Unload modes as the closing reports them: the close box, code, the main window closing.
-    enum UnloadMode : qint16 { FormControlMenu = 0, FormCode = 1, FormMDIForm = 5 };
-
-    // The main window closing its children sets this first.
-    void setClosingWithMainWindow(bool on) { m_withMainWindow = on; }
+    // Unload modes as the closing reports them: the close box (or the main window closing its
+    // children), or the window's own code.
+    enum UnloadMode : qint16 { FormControlMenu = 0, FormCode = 1 };
 
 protected:
     // Closes from code (the window's own buttons).
@@ -62,5 +60,4 @@ protected:
 
 private:
     bool m_fromCode = false;
-    bool m_withMainWindow = false;
 };

@@ -1,8 +1,10 @@
+#include "AdminPassword.h"
 #include "DbConnection.h"
 #include "ErrPtnr.h"
 #include "ErrorDialog.h"
 #include "IntervalSettings.h"
 #include "MailSettings.h"
+#include "PasswordHash.h"
 #include "ModalRecorder.h"
 #include "ProgramFolder.h"
 #include "Recordset.h"
@@ -14,40 +16,38 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 // Load, check and store of the settings rows on a delivered database.
 class TestSettingsCore : public QObject
 {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    std::unique_ptr<QTemporaryDir> m_dir;
     QString m_db;
     DbConnection m_cn;
 
     QString sql(const QString &statement) { return TestDatabase::sqlite3(m_db, statement).trimmed(); }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        ProgramFolder::overrideForTesting(m_dir.path());
-    }
-
     void init()
     {
         ErrPtnr::resetForTesting();
-        m_db = m_dir.filePath(QStringLiteral("alarm-%1.db").arg(QString::fromLatin1(QTest::currentTestFunction())));
-        QFile::remove(m_db);
-        if (QTest::currentDataTag())
-            m_db.replace(QStringLiteral(".db"), QStringLiteral("-%1.db").arg(qHash(QString::fromUtf8(QTest::currentDataTag()))));
-        QFile::remove(m_db);
-        TestDatabase::make(m_db);
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        ProgramFolder::overrideForTesting(m_dir->path());
+        m_db = TestDatabase::make(m_dir->filePath(QStringLiteral("alarm.db")));
         m_cn.open(m_db);
     }
 
-    void cleanup() { m_cn.close(); }
+    void cleanup()
+    {
+        m_cn.close();
+        ProgramFolder::overrideForTesting(QString());
+        m_dir.reset();
+    }
 
-    void cleanupTestCase() { ProgramFolder::overrideForTesting(QString()); }
 
     void wholeNumber_data()
     {
@@ -221,6 +221,49 @@ private slots:
         QCOMPARE(sql(QStringLiteral("SELECT count(*), typeof(Port) FROM SMTPParameter")), QStringLiteral("1|text"));
     }
 
+    void passwordEntries_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("agree");
+        QTest::newRow("same") << QStringLiteral("a b") << QStringLiteral("a b") << true;
+        QTest::newRow("case") << QStringLiteral("Ab") << QStringLiteral("ab") << false;
+        QTest::newRow("trailing blank") << QStringLiteral("ab ") << QStringLiteral("ab") << false;
+        QTest::newRow("both empty") << QString() << QString() << false;
+        QTest::newRow("second empty") << QStringLiteral("x") << QString() << false;
+    }
+
+    void passwordEntries()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, agree);
+        QCOMPARE(AdminPassword::entriesAgree(first, second), agree);
+    }
+
+    void passwordStoredHashedInItsRowOnly()
+    {
+        const QString others = sql(QStringLiteral("SELECT LoginWord FROM _PassWord WHERE Menue <> 'Administrator'"));
+        ModalRecorder modal;
+        QVERIFY(AdminPassword::store(m_cn, QStringLiteral("neu")));
+        QVERIFY(modal.requests().isEmpty());
+        const QString stored = sql(QStringLiteral("SELECT LoginWord FROM _PassWord WHERE Menue = 'Administrator'"));
+        QCOMPARE(PasswordHash::check(QStringLiteral("neu"), stored), PasswordHash::Match::Yes);
+        QCOMPARE(PasswordHash::check(QStringLiteral("alarm"), stored), PasswordHash::Match::No);
+        QCOMPARE(sql(QStringLiteral("SELECT LoginWord FROM _PassWord WHERE Menue <> 'Administrator'")), others);
+    }
+
+    void passwordWithoutItsRow()
+    {
+        sql(QStringLiteral("DELETE FROM _PassWord WHERE Menue = 'Administrator';"));
+        const QString before = sql(QStringLiteral("SELECT * FROM _PassWord"));
+        ModalRecorder modal(ModalRecorder::errorDialogAnswer(2));
+        QVERIFY(!AdminPassword::store(m_cn, QStringLiteral("neu")));
+        QCOMPARE(modal.of(ModalRequest::Kind::Dialog).size(), 1);
+        QVERIFY(!ErrPtnr::callStackLines().join(u'\n').contains(QStringLiteral("neu")));
+        QCOMPARE(sql(QStringLiteral("SELECT * FROM _PassWord")), before);
+    }
+
     void mailWithoutRow()
     {
         sql(QStringLiteral("DELETE FROM SMTPParameter;"));
@@ -237,6 +280,7 @@ private slots:
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    PasswordHash::overrideIterationsForTesting(3);
     TestSettingsCore test;
     return QTest::qExec(&test, argc, argv);
 }
