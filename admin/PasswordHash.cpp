@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 
 namespace {
@@ -79,8 +80,9 @@ bool constantTimeEqual(const QByteArray &a, const QByteArray &b)
 
 QString PasswordHash::hash(const QString &password)
 {
-    QByteArray salt(SaltBytes, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), SaltBytes / 4);
+    std::array<quint32, SaltBytes / sizeof(quint32)> words{};
+    QRandomGenerator::system()->fillRange(words.data(), words.size());
+    const QByteArray salt(reinterpret_cast<const char *>(words.data()), SaltBytes);
     return hash(password, salt, writeIterations());
 }
 

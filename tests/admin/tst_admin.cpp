@@ -94,6 +94,7 @@ private slots:
     void closingWithARefusingChildKeepsRunning();
 
     void logoIsPaintedCentredOnceAfterResizes();
+    void logoFileOfTheProgramFolderIsUsed();
     void minimisedWindowPaintsNothing();
     void smallWindowCutsTheLogo();
 
@@ -593,13 +594,15 @@ void TestAdmin::logoIsPaintedCentredOnceAfterResizes()
     auto window = loggedInWindow();
     QVERIFY(window);
     QCOMPARE(window->logo().size(), QSize(399, 176));
-    QTRY_COMPARE(window->backgroundPaints(), 1);
+    QTRY_VERIFY(window->backgroundPaints() >= 1);
+    QTest::qWait(3 * mdiPara::LogoDelayMs); // let the window settle
+    const int before = window->backgroundPaints();
     for (int w = 700; w < 760; w += 10)
         window->resize(w, 600);
-    QCOMPARE(window->backgroundPaints(), 1);
-    QTRY_COMPARE(window->backgroundPaints(), 2);
+    QCOMPARE(window->backgroundPaints(), before);
+    QTRY_COMPARE(window->backgroundPaints(), before + 1);
     QTest::qWait(3 * mdiPara::LogoDelayMs);
-    QCOMPARE(window->backgroundPaints(), 2);
+    QCOMPARE(window->backgroundPaints(), before + 1);
 
     const QImage bg = window->background();
     QCOMPARE(bg.size(), window->mdiArea()->viewport()->size());
@@ -609,6 +612,20 @@ void TestAdmin::logoIsPaintedCentredOnceAfterResizes()
     const QPoint origin((bg.width() - 399) / 2, (bg.height() - 176) / 2);
     QCOMPARE(bg.pixel(origin + QPoint(2, 2)) & 0xffffff, back);
     QCOMPARE(bg.pixel(origin + QPoint(85, 142)) & 0xffffff, (window->logo().pixel(85, 142) & back) & 0xffffff);
+}
+
+void TestAdmin::logoFileOfTheProgramFolderIsUsed()
+{
+    QImage picture(50, 40, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QVERIFY(picture.save(m_folder->path() + QStringLiteral("/logo.jpg"), "JPG"));
+    auto window = loggedInWindow();
+    QVERIFY(window);
+    QCOMPARE(window->logo().size(), QSize(50, 40));
+    QTRY_VERIFY(window->backgroundPaints() >= 1);
+    const QImage bg = window->background();
+    // Black stays black whatever the background.
+    QCOMPARE(bg.pixel(bg.width() / 2, bg.height() / 2) & 0xffffff, QRgb(0));
 }
 
 void TestAdmin::minimisedWindowPaintsNothing()

@@ -154,8 +154,8 @@ void TestPasswordHash::damagedHashesMatchNothing_data()
     QTest::newRow("short salt") << QStringLiteral("$pbkdf2-sha256$1000$c2FsdA==$") + digest;
     QTest::newRow("bad base64") << QStringLiteral("$pbkdf2-sha256$1000$") + salt + QStringLiteral("$tuRg*F1uA0qO7");
     QTest::newRow("short digest") << QStringLiteral("$pbkdf2-sha256$1000$") + salt + QStringLiteral("$tuRgF1uA");
-    QTest::newRow("missing part") << QStringLiteral("$pbkdf2-sha256$1000$") + salt;
-    QTest::newRow("extra part") << QStringLiteral("$pbkdf2-sha256$1000$") + salt + u'$' + digest + QStringLiteral("$x");
+    QTest::newRow("missing field") << QStringLiteral("$pbkdf2-sha256$1000$") + salt;
+    QTest::newRow("extra field") << QStringLiteral("$pbkdf2-sha256$1000$") + salt + u'$' + digest + QStringLiteral("$x");
     QTest::newRow("blank in base64") << QStringLiteral("$pbkdf2-sha256$1000$ ") + salt + u'$' + digest;
 }
 
