@@ -13,12 +13,6 @@ namespace {
 
 constexpr int kMaxEntries = 32767; // the counts are 16-bit
 
-// A box that hides what is typed (a password) never has its keys or text on the call stack.
-bool isSecret(const QLineEdit *box)
-{
-    return box && box->echoMode() != QLineEdit::Normal;
-}
-
 const QColor kInvalidColor(255, 0, 0);
 
 QColor backColorOf(const QLineEdit *box)
@@ -36,6 +30,17 @@ void setBackColorOf(QLineEdit *box, const QColor &color)
 int selStartOf(const QLineEdit *box)
 {
     return box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+}
+
+// What is typed into a password box never reaches the call stack.
+bool isSecret(const QLineEdit *box)
+{
+    return box && box->echoMode() != QLineEdit::Normal;
+}
+
+CallParam paramOf(const char *name, const QVariant &value, const QLineEdit *box)
+{
+    return isSecret(box) ? CallParam::secret(name) : CallParam(name, value);
 }
 
 void overflowAt(qsizetype count)
@@ -108,7 +113,7 @@ void clsTextbox::Include(const QString &PI_szInclude)
 void clsTextbox::Text(const QString &PI_strText)
 {
     Procedure proc("[clsTextbox] Public Property Let Text(PI_strText As String)",
-                   {isSecret(m_TextBox) ? CallParam::secret("PI_strText") : CallParam("PI_strText", PI_strText)});
+                   {paramOf("PI_strText", PI_strText, m_TextBox)});
     proc.run([&] {
         m_text = PI_strText;
         if (m_TextBox)
@@ -208,7 +213,7 @@ void clsTextbox::ClearEntries()
 void clsTextbox::m_TextBox_KeyPress(KeyAsciiArgs *args)
 {
     Procedure proc("[clsTextbox] Private Sub m_TextBox_KeyPress(KeyAscii As Integer)",
-                   {isSecret(m_TextBox) ? CallParam::secret("KeyAscii") : CallParam("KeyAscii", args->keyAscii)});
+                   {paramOf("KeyAscii", args->keyAscii, m_TextBox)});
     proc.run([&] {
         if (args->keyAscii == KeyCodes::Back || !m_TextBox)
             return;
@@ -233,8 +238,7 @@ bool clsTextbox::insertedText(QString &text, int position)
 {
     Procedure proc("[clsTextbox] Private Function m_TextBox_InsertedText(Text As String, ByVal Position As Long) "
                    "As Boolean",
-                   {{"Position", position},
-                    isSecret(m_TextBox) ? CallParam::secret("Text") : CallParam("Text", text)});
+                   {{"Position", position}, paramOf("Text", text, m_TextBox)});
     bool accepted = false;
     proc.run([&] {
         const QString boxText = m_TextBox ? m_TextBox->text() : QString();
@@ -277,8 +281,7 @@ void clsTextbox::m_TextBox_LostFocus()
 void clsTextbox::m_TextBox_KeyUp(KeyCodeArgs *args)
 {
     Procedure proc("[clsTextbox] Private Sub m_TextBox_KeyUp(KeyCode As Integer, Shift As Integer)",
-                   {{"Shift", args->shift},
-                    isSecret(m_TextBox) ? CallParam::secret("KeyCode") : CallParam("KeyCode", args->keyCode)});
+                   {{"Shift", args->shift}, {"KeyCode", args->keyCode}});
     proc.run([&] {
         const auto moveTo = [](QWidget *control) {
             if (!control->isEnabled() || !control->isVisible())

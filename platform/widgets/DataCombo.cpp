@@ -97,7 +97,11 @@ QString DataCombo::columnText(int row, int column) const
 
 void DataCombo::setRow(int row)
 {
-    m_row = row >= 0 && row < rows() ? row : -1;
+    const int valid = row >= 0 && row < rows() ? row : -1;
+    // The list marks the row too, so the arrow keys go on from it.
+    if (currentIndex() != valid)
+        keepingEditText([&] { setCurrentIndex(valid); });
+    m_row = valid;
 }
 
 QString DataCombo::columnValue(int column) const

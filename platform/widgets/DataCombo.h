@@ -10,7 +10,7 @@ class QStandardItemModel;
 // An editable combo with a multi-column list in the role of the data combo. Column 0 of a row
 // is its entry text. The combo keeps its own current row (`Row`, -1 when none), which the
 // type-ahead moves without touching the shown text; picking a row from the list or with the
-// arrow keys moves it too. Qt's inline completer and insert-on-Enter are off: completion and
+// arrow keys moves it too (and shows that row's text). Qt's inline completer and insert-on-Enter are off: completion and
 // inserting entries belong to the type-ahead classes on top. Key and focus events come from
 // keyHook().
 class DataCombo : public QComboBox
@@ -34,7 +34,7 @@ public:
     int rows() const { return count(); }
     QString columnText(int row, int column) const;
 
-    // The current row, -1 when none; setting it changes neither the text nor the list's mark.
+    // The current row, -1 when none; the list marks it. Setting it leaves the text alone.
     int Row() const { return m_row; }
     void setRow(int row);
     // Column `column` of the current row; "" when there is none.

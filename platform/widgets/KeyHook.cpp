@@ -1,8 +1,8 @@
 #include "KeyHook.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -51,16 +51,69 @@ private:
 
 } // namespace
 
-KeyHook::KeyHook(QWidget *target, QLineEdit *edit) : QObject(target), m_target(target), m_edit(edit)
+KeyHook::KeyHook(QWidget *target, QLineEdit *edit) : QObject(target), m_target(target), m_baseEdit(edit)
 {
     setObjectName(QStringLiteral("KeyHook"));
     target->installEventFilter(this);
-    m_hasFocus = target->hasFocus();
+    m_hasFocus = isInside(QApplication::focusWidget());
+    connect(qApp, &QApplication::focusChanged, this, &KeyHook::focusChanged);
+    setEditField(edit);
+}
+
+void KeyHook::setEditField(QLineEdit *edit)
+{
+    if (m_edit)
+        disconnect(m_edit, nullptr, this, nullptr);
+    m_edit = edit;
+    m_currentText = edit ? edit->text() : QString();
+    m_previousText = m_currentText;
     if (edit) {
-        m_currentText = edit->text();
-        m_previousText = m_currentText;
         connect(edit, &QLineEdit::textChanged, this, &KeyHook::textChanged);
         connect(edit, &QLineEdit::textEdited, this, &KeyHook::textEdited);
+    }
+}
+
+void KeyHook::attachEditor(QWidget *editor)
+{
+    if (!editor || m_editors.contains(editor))
+        return;
+    m_editors << editor;
+    editor->installEventFilter(this);
+    if (auto *edit = qobject_cast<QLineEdit *>(editor))
+        setEditField(edit);
+    connect(editor, &QObject::destroyed, this, [this, editor] {
+        m_editors.removeAll(editor);
+        if (m_edit == nullptr || m_edit == editor)
+            setEditField(m_baseEdit);
+    });
+}
+
+bool KeyHook::isInside(const QWidget *widget) const
+{
+    // Across windows too: a combo's list and a context menu are popups of the control.
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w == m_target || m_editors.contains(const_cast<QWidget *>(w)))
+            return true;
+    }
+    return false;
+}
+
+void KeyHook::focusChanged(QWidget *old, QWidget *now)
+{
+    Q_UNUSED(old)
+    if (!now)
+        return; // the program lost the focus to another one: the control stays the current one
+    if (isInside(now)) {
+        if (!m_hasFocus) {
+            m_hasFocus = true;
+            emit GotFocus();
+        }
+        return;
+    }
+    // Another window (a message box, a dialog) leaves the control current in its own window.
+    if (m_hasFocus && now->window() == m_target->window()) {
+        m_hasFocus = false;
+        emit LostFocus();
     }
 }
 
@@ -227,11 +280,14 @@ int KeyHook::keyAsciiOf(const QKeyEvent &event, bool tabIsKey)
 
 bool KeyHook::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_target || event == m_passing)
+    if (event == m_passing)
+        return false;
+    auto *receiver = qobject_cast<QWidget *>(watched);
+    if (!receiver || (receiver != m_target && !m_editors.contains(receiver)))
         return false;
     switch (event->type()) {
     case QEvent::KeyPress:
-        return keyPressed(static_cast<QKeyEvent *>(event));
+        return keyPressed(receiver, static_cast<QKeyEvent *>(event));
     case QEvent::KeyRelease: {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->isAutoRepeat())
@@ -243,28 +299,13 @@ bool KeyHook::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     case QEvent::InputMethod:
-        return inputMethod(static_cast<QInputMethodEvent *>(event));
-    case QEvent::FocusIn:
-        if (!m_hasFocus) {
-            m_hasFocus = true;
-            emit GotFocus();
-        }
-        return false;
-    case QEvent::FocusOut: {
-        // The control's own popups and other windows (a message box) keep it the current one.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (m_hasFocus && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            m_hasFocus = false;
-            emit LostFocus();
-        }
-        return false;
-    }
+        return inputMethod(receiver, static_cast<QInputMethodEvent *>(event));
     default:
         return false;
     }
 }
 
-bool KeyHook::keyPressed(QKeyEvent *event)
+bool KeyHook::keyPressed(QWidget *receiver, QKeyEvent *event)
 {
     if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && !m_tabIsKey)
         return false;
@@ -281,9 +322,9 @@ bool KeyHook::keyPressed(QKeyEvent *event)
         KeyAsciiArgs press{ascii};
         emit KeyPress(&press);
         if (press.keyAscii == ascii)
-            deliver(event, ascii == KeyCodes::Back);
+            deliver(receiver, event, ascii == KeyCodes::Back);
         else if (press.keyAscii != 0)
-            deliverCharacter(press.keyAscii);
+            deliverCharacter(receiver, press.keyAscii);
         event->accept();
         return true;
     }
@@ -299,16 +340,16 @@ bool KeyHook::keyPressed(QKeyEvent *event)
             typed += textOf(press.keyAscii);
     }
     if (!changed) {
-        deliver(event, true);
+        deliver(receiver, event, true);
     } else {
         for (char32_t c : codePoints(typed))
-            deliverCharacter(static_cast<int>(c));
+            deliverCharacter(receiver, static_cast<int>(c));
     }
     event->accept();
     return true;
 }
 
-bool KeyHook::inputMethod(QInputMethodEvent *event)
+bool KeyHook::inputMethod(QWidget *receiver, QInputMethodEvent *event)
 {
     if (event->commitString().isEmpty())
         return false;
@@ -320,17 +361,17 @@ bool KeyHook::inputMethod(QInputMethodEvent *event)
             committed += textOf(press.keyAscii);
     }
     if (committed == event->commitString()) {
-        deliver(event, true);
+        deliver(receiver, event, true);
         return true;
     }
     QInputMethodEvent replaced(event->preeditString(), event->attributes());
     replaced.setCommitString(committed, event->replacementStart(), event->replacementLength());
-    deliver(&replaced, true);
+    deliver(receiver, &replaced, true);
     event->accept();
     return true;
 }
 
-void KeyHook::deliverCharacter(int keyAscii)
+void KeyHook::deliverCharacter(QWidget *receiver, int keyAscii)
 {
     int key = Qt::Key_unknown;
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
@@ -358,16 +399,16 @@ void KeyHook::deliverCharacter(int keyAscii)
         break;
     }
     QKeyEvent press(QEvent::KeyPress, key, modifiers, textOf(keyAscii));
-    deliver(&press, isTextCode(keyAscii) || keyAscii == KeyCodes::Back);
+    deliver(receiver, &press, isTextCode(keyAscii) || keyAscii == KeyCodes::Back);
 }
 
-void KeyHook::deliver(QEvent *event, bool typing)
+void KeyHook::deliver(QWidget *receiver, QEvent *event, bool typing)
 {
     const PassingEvent passing(m_passing, event);
     if (typing)
         ++m_typing;
     event->setAccepted(true);
-    QCoreApplication::sendEvent(m_target, event);
+    QCoreApplication::sendEvent(receiver, event);
     if (typing)
         --m_typing;
     // Delivered (and passed on to the parents if ignored) here: the outer delivery stops.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -72,8 +73,9 @@ struct KeyAsciiArgs
 // click, drop, undo) goes through the insert filter: it may change the text or refuse it, in
 // which case the field keeps what it had.
 //
-// GotFocus / LostFocus fire once per move of the focus into or out of the control; its own
-// popups (a combo's list, the context menu) and other windows (a message box) do not count.
+// GotFocus / LostFocus fire once per move of the focus into or out of the control within its
+// window; its own popups (a combo's list, the context menu), its children and editors, and
+// other windows (a message box) do not count.
 class KeyHook : public QObject
 {
     Q_OBJECT
@@ -89,6 +91,11 @@ public:
 
     QWidget *target() const { return m_target; }
     QLineEdit *editField() const { return m_edit; }
+
+    // A widget that edits for the control (a grid's cell editor): its keys and input-method
+    // text count as the control's, a line edit becomes the edit field while it lives, and
+    // the focus moving between it and the control is no move out of the control.
+    void attachEditor(QWidget *editor);
 
     void setTabIsKey(bool on) { m_tabIsKey = on; }
     bool tabIsKey() const { return m_tabIsKey; }
@@ -118,17 +125,22 @@ protected:
 private:
     KeyHook(QWidget *target, QLineEdit *edit);
 
-    bool keyPressed(QKeyEvent *event);
-    bool inputMethod(QInputMethodEvent *event);
-    void deliverCharacter(int keyAscii);
+    bool keyPressed(QWidget *receiver, QKeyEvent *event);
+    bool inputMethod(QWidget *receiver, QInputMethodEvent *event);
+    void deliverCharacter(QWidget *receiver, int keyAscii);
     // Hands the event to the control past this filter; `typing` marks the control's edit as
     // the keystroke's own.
-    void deliver(QEvent *event, bool typing = false);
+    void deliver(QWidget *receiver, QEvent *event, bool typing = false);
+    void setEditField(QLineEdit *edit);
+    bool isInside(const QWidget *widget) const;
+    void focusChanged(QWidget *old, QWidget *now);
     void textChanged();
     void textEdited(const QString &text);
 
     QWidget *m_target;
     QPointer<QLineEdit> m_edit;
+    QPointer<QLineEdit> m_baseEdit;
+    QList<QWidget *> m_editors;
     bool m_tabIsKey = false;
     bool m_hasFocus = false;
     QEvent *m_passing = nullptr; // the event being handed on passes the filter untouched

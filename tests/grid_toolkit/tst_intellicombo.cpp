@@ -116,6 +116,14 @@ private slots:
         QCOMPARE(beeps(modal), 0);
     }
 
+    void downGoesOnFromTheCompletedEntry()
+    {
+        Window w(kAntonBerta + QStringList{QStringLiteral("Carl")});
+        KeyScript::type(w.combo, QStringLiteral("b{DOWN}"));
+        QCOMPARE(w.combo->Row(), 2);
+        QCOMPARE(w.combo->Text(), QStringLiteral("Carl"));
+    }
+
     void disabledTypeAheadLeavesKeysAlone()
     {
         Window w(kAntonBerta);

@@ -1,9 +1,11 @@
 #include "KeyScript.h"
 #include "ModalRecorder.h"
+#include "ErrPtnr.h"
 #include "clsTextbox.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QVBoxLayout>
@@ -202,6 +204,20 @@ private slots:
         QCOMPARE(::beeps(modal), beeps);
     }
 
+    void inputMethodTextIsTypedCharacterByCharacter()
+    {
+        ModalRecorder modal;
+        Window w;
+        clsTextbox rules;
+        rules.Item(w.first);
+        rules.Include(kDigits);
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("1a2"));
+        QApplication::sendEvent(w.first, &commit);
+        QCOMPARE(w.first->text(), QStringLiteral("12"));
+        QCOMPARE(::beeps(modal), 1);
+    }
+
     void caseFlagsExcludeEachOther()
     {
         clsTextbox rules;
@@ -332,6 +348,22 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(QApplication::focusWidget(), w.first);
         QCOMPARE(focusMoves, 2);
+    }
+
+    void passwordKeysNeverReachTheCallStack()
+    {
+        Window w;
+        w.first->setEchoMode(QLineEdit::Password);
+        clsTextbox rules;
+        rules.Item(w.first);
+        rules.LeaveOnReturn(true);
+        KeyScript::type(w.first, QStringLiteral("Zq"));
+        QCOMPARE(w.first->text(), QStringLiteral("Zq"));
+        const QString stack = ErrPtnr::callStackLines().join(u'\n');
+        QVERIFY(stack.contains(QLatin1String("m_TextBox_KeyPress")));
+        QVERIFY(stack.contains(QLatin1String("\tKeyAscii:\t[SECRET]")));
+        QVERIFY(!stack.contains(QLatin1String("KeyAscii:\t90")));
+        QVERIFY(!stack.contains(QLatin1String("KeyAscii:\t113")));
     }
 
     void readingTextWithoutABoxIsReported()

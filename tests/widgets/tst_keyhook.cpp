@@ -4,6 +4,10 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -290,6 +294,70 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(QApplication::focusWidget(), w.edit);
         QCOMPARE(lost, 2);
+    }
+
+    void gridEditorsCountAsTheGrid()
+    {
+        Window w;
+        QStandardItemModel model(2, 2);
+        auto *grid = new QTableView(&w.window);
+        grid->setModel(&model);
+        w.window.layout()->addWidget(grid);
+        KeyHook *hook = KeyHook::of(grid);
+        hook->setTabIsKey(true);
+        Log log(hook);
+        grid->setFocus(Qt::TabFocusReason);
+        grid->setCurrentIndex(model.index(0, 1));
+        grid->edit(model.index(0, 1));
+        auto *editor = grid->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        hook->attachEditor(editor);
+        QCOMPARE(hook->editField(), editor);
+        editor->setFocus(Qt::OtherFocusReason);
+        QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_X, QStringLiteral("x"), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
+        QTest::qWait(20);
+        QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("x"));
+        QCOMPARE(hook->editField(), nullptr);
+        w.other->setFocus(Qt::TabFocusReason);
+        QCOMPARE(log.events.join(u' '), QStringLiteral("GotFocus D88/0 P120 U88 D13/0 P13 U13 LostFocus"));
+    }
+
+    void anotherWindowIsNoLeaving()
+    {
+        Window w;
+        Log log(KeyHook::of(w.edit));
+        QWidget box;
+        auto *button = new QPushButton(QStringLiteral("OK"), &box);
+        box.show();
+        QApplication::setActiveWindow(&box);
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        button->setFocus(Qt::ActiveWindowFocusReason);
+        QApplication::setActiveWindow(&w.window);
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QCOMPARE(QApplication::focusWidget(), w.edit);
+        QCOMPARE(log.events, QStringList{});
+    }
+
+    void enterReachesTheDefaultButtonOnce()
+    {
+        QDialog dialog;
+        auto *edit = new QLineEdit(&dialog);
+        auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
+        ok->setDefault(true);
+        auto *layout = new QVBoxLayout(&dialog);
+        layout->addWidget(edit);
+        layout->addWidget(ok);
+        int clicks = 0;
+        connect(ok, &QPushButton::clicked, &dialog, [&] { ++clicks; });
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        edit->setFocus(Qt::OtherFocusReason);
+        Log log(KeyHook::of(edit));
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
+        QCOMPARE(clicks, 1);
+        QCOMPARE(log.events.join(u' '), QStringLiteral("D13/0 P13 U13"));
     }
 
     void dataComboRowAndText()
