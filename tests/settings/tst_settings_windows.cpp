@@ -2,6 +2,7 @@
 #include "Functions.h"
 #include "PasswordHash.h"
 #include "SettingsWindows.h"
+#include "SmsSetupDialog.h"
 #include "mdiPara.h"
 #include "frmAdminPassword.h"
 #include "frmLogin.h"
@@ -324,13 +325,23 @@ private slots:
                  QStringLiteral("1|0,#*|32767|5"));
     }
 
-    // The SMS setup writes SMS.ini at most: no database row, no component started, and
-    // closing afterwards asks nothing.
-    void smsSetupWritesNoRow()
+    // The SMS setup writes SMS.ini and nothing else: no database row, no component started
+    // (no spool or state file), and closing afterwards asks nothing.
+    void smsSetupWritesOnlyItsFile()
     {
         const QString dump = QStringLiteral("SELECT * FROM Telefon; SELECT count(*) FROM Meldungsevent;");
         const QString before = sql(dump);
-        ModalRecorder modal(ModalRecorder::clickOnDialog(QStringLiteral("add")));
+        const QString spool = m_dir->path() + QStringLiteral("/spool");
+        ModalRecorder modal([&](const ModalRequest &request) {
+            if (auto *setup = qobject_cast<SmsSetupDialog *>(request.dialog)) {
+                setup->addService();
+                auto *outgoing = setup->findChild<QLineEdit *>(QStringLiteral("outgoing"));
+                outgoing->setText(spool);
+                setup->accept();
+                return 0;
+            }
+            return ModalRecorder::defaultAnswer(request);
+        });
         open(QStringLiteral("frmTelephone"));
         QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
         const auto dialogs = modal.of(ModalRequest::Kind::Dialog);
@@ -340,8 +351,11 @@ private slots:
         QTRY_VERIFY(!m_window);
         QVERIFY(modal.of(ModalRequest::Kind::MessageBox).isEmpty());
         QCOMPARE(sql(dump), before);
-        const QStringList files = QDir(m_dir->path()).entryList(QDir::Files);
-        QVERIFY2(files.isEmpty() || files == QStringList{QStringLiteral("SMS.ini")}, qPrintable(files.join(u',')));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("SMS.ini")});
+        QVERIFY(!QFileInfo::exists(spool));
+        QFile ini(m_dir->path() + QStringLiteral("/SMS.ini"));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromLatin1(ini.readAll()).contains(spool));
     }
 
     void mailSaved()
@@ -528,6 +542,9 @@ private slots:
         QVERIFY(frame);
         QCOMPARE(frame->windowTitle(), QStringLiteral("allgemeine Einstellungen"));
         m_window = frame->widget();
+        QApplication::setActiveWindow(main.get());
+        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+                     QStringLiteral("txtFehlerintervall"));
         typeOver("txtFehlerintervall", QStringLiteral("a0x30"));
         QTest::mouseClick(child<QPushButton>("cmdSave"), Qt::LeftButton);
         QTRY_VERIFY(!main->childWindow(QStringLiteral("mnuEinstellungen")));
