@@ -39,6 +39,7 @@ frmAdminPassword::frmAdminPassword(QWidget *parent)
     txtPassword2 = lineEdit("txtPassword2", this, AdminPassword::MaxLength);
     for (QLineEdit *box : {txtPassword1, txtPassword2}) {
         box->setEchoMode(QLineEdit::Password);
+        box->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }")); // "*"
         box->setContextMenuPolicy(Qt::NoContextMenu);
     }
     cmdSave = button("cmdSave", QStringLiteral("Speichern"), this);

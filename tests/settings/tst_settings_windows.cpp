@@ -602,6 +602,7 @@ private slots:
         open(QStringLiteral("frmAdminPassword"));
         typeOver("txtPassword1", first);
         typeOver("txtPassword2", second);
+        QCOMPARE(child("txtPassword1")->displayText(), QString(first.size(), u'*'));
         QTest::mouseClick(child<QPushButton>("cmdSave"), Qt::LeftButton);
         QVERIFY(m_window && m_window->isVisible());
         const auto boxes = modal.of(ModalRequest::Kind::MessageBox);
