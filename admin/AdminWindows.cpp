@@ -1,6 +1,7 @@
 #include "AdminWindows.h"
 
 #include "ChildWindowRegistry.h"
+#include "SettingsWindows.h"
 #include "frmError.h"
 
 void registerAdminWindows()
@@ -10,4 +11,5 @@ void registerAdminWindows()
         window->Form_Load();
         return window;
     });
+    registerSettingsWindows();
 }

@@ -281,7 +281,7 @@ void clsTextbox::m_TextBox_LostFocus()
 void clsTextbox::m_TextBox_KeyUp(KeyCodeArgs *args)
 {
     Procedure proc("[clsTextbox] Private Sub m_TextBox_KeyUp(KeyCode As Integer, Shift As Integer)",
-                   {{"Shift", args->shift}, {"KeyCode", args->keyCode}});
+                   {{"Shift", args->shift}, paramOf("KeyCode", args->keyCode, m_TextBox)});
     proc.run([&] {
         const auto moveTo = [](QWidget *control) {
             if (!control->isEnabled() || !control->isVisible())

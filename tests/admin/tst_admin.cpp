@@ -507,7 +507,8 @@ void TestAdmin::unregisteredEntryAsksAndOpensNothing()
 {
     auto window = loggedInWindow();
     QVERIFY(window);
-    ChildWindowRegistry::unregisterWindow(QStringLiteral("mnuStaff"));
+    for (const char *menu : {"mnuStaff", "mnuEinstellungen", "mnuEMailParameter"})
+        ChildWindowRegistry::unregisterWindow(QString::fromLatin1(menu));
     m_logins << QStringList{QStringLiteral("alarm")};
     window->mnuStaff_Click();
     QCOMPARE(m_loginNames, QStringList{QStringLiteral("Personal")});
@@ -518,6 +519,7 @@ void TestAdmin::unregisteredEntryAsksAndOpensNothing()
     window->mnuEMailParameter_Click();
     QCOMPARE(m_loginNames.size(), 1);
     QVERIFY(window->mdiArea()->subWindowList().isEmpty());
+    registerAdminWindows();
 }
 
 void TestAdmin::registryRefusesWrongNames()

@@ -1,0 +1,36 @@
+#include "MailSettings.h"
+
+#include "CheckedUpdate.h"
+#include "SettingsText.h"
+
+namespace MailSettings {
+
+Texts load(DbConnection &connection, bool *found)
+{
+    Texts texts;
+    Recordset rs = connection.openRecordset(QStringLiteral("select * from SMTPParameter"));
+    const bool hasRow = rs.isOpen() && !rs.isEOF();
+    if (hasRow) {
+        texts.server = SettingsText(rs.value(QStringLiteral("Server")));
+        texts.port = SettingsText(rs.value(QStringLiteral("Port")));
+        texts.kontoname = SettingsText(rs.value(QStringLiteral("Kontoname")));
+        texts.mailadresse = SettingsText(rs.value(QStringLiteral("Mailadresse")));
+        texts.name = SettingsText(rs.value(QStringLiteral("Name")));
+    }
+    rs.close();
+    if (found)
+        *found = hasRow;
+    return texts;
+}
+
+bool store(DbConnection &connection, const Texts &texts)
+{
+    // No condition: the table holds its one row. The port stays text, as the watcher reads it.
+    return ExecuteCheckedUpdate(connection,
+                                QStringLiteral("UPDATE SMTPParameter SET Server = ?, Port = ?, Kontoname = ?, "
+                                               "Mailadresse = ?, Name = ?"),
+                                {texts.server, texts.port, texts.kontoname, texts.mailadresse, texts.name},
+                                QStringLiteral("SMTPParameter"), QStringLiteral("Update"));
+}
+
+}

@@ -1,0 +1,116 @@
+#include "SettingsForm.h"
+
+#include "ModalSeam.h"
+#include "clsTextbox.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+namespace SettingsForm {
+
+QLabel *label(const char *objectName, const QString &text, QWidget *buddy, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(objectName));
+    if (buddy) {
+        l->setBuddy(buddy);
+        buddy->setAccessibleName(text);
+    }
+    return l;
+}
+
+QLineEdit *lineEdit(const char *objectName, QWidget *parent, int maxLength)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(objectName));
+    e->setMaxLength(maxLength);
+    return e;
+}
+
+QPushButton *button(const char *objectName, const QString &caption, QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(objectName));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QCheckBox *checkBox(const char *objectName, const QString &caption, QWidget *parent)
+{
+    auto *c = new QCheckBox(caption, parent);
+    c->setObjectName(QLatin1String(objectName));
+    return c;
+}
+
+clsTextbox *filter(QLineEdit *box, const QString &include, QWidget *up, QWidget *down)
+{
+    // Owned by the box: it lives exactly as long as the window holding the box.
+    auto *f = new clsTextbox(box);
+    f->Item(box);
+    if (!include.isEmpty())
+        f->Include(include);
+    f->LeaveOnReturn(true);
+    if (up)
+        f->CursorUpCtl(up);
+    if (down)
+        f->CursorDownCtl(down);
+    return f;
+}
+
+int checkValue(const QCheckBox *box)
+{
+    return box->isChecked() ? 1 : 0;
+}
+
+void setCheckValue(QCheckBox *box, int value)
+{
+    box->setChecked(value != 0);
+}
+
+bool confirmDiscard()
+{
+    return ModalSeam::msgBox(QStringLiteral("Wollen Sie die Änderungen wirklich verwerfen?"), MsgBoxStyle::OKCancel)
+        == MsgBoxResult::OK;
+}
+
+void refuse(QWidget *window, const QString &field, const QString &message)
+{
+    ModalSeam::msgBox(message, MsgBoxStyle::OKOnly | MsgBoxStyle::Exclamation);
+    if (auto *box = window->findChild<QWidget *>(field))
+        box->setFocus(Qt::OtherFocusReason);
+}
+
+}
+
+SettingsWindow::SettingsWindow(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+bool SettingsWindow::closeFromCode()
+{
+    m_fromCode = true;
+    // Inside the main window the frame closes, and asks this window first.
+    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+    const bool closed = frame ? frame->close() : close();
+    m_fromCode = false;
+    return closed;
+}
+
+void SettingsWindow::closeEvent(QCloseEvent *event)
+{
+    qint16 cancel = 0;
+    const qint16 mode = m_fromCode ? FormCode : FormControlMenu;
+    Form_QueryUnload(cancel, mode);
+    if (cancel) {
+        event->ignore();
+        return;
+    }
+    Form_Unload(cancel);
+    event->accept();
+}
