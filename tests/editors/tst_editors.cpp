@@ -1,3 +1,5 @@
+#include "AdminWindows.h"
+#include "ChildWindowRegistry.h"
 #include "ColorValue.h"
 #include "EditGrid.h"
 #include "EditorGlobals.h"
@@ -69,6 +71,8 @@ private slots:
     void staffColourDialog();
 
     void passMaskOrEmptyKeepsTheStoredPassword();
+
+    void menuEntriesOpenLoadedWindows();
 
 private:
     QString databasePath() const { return m_folder->path() + QStringLiteral("/database/alarm.db"); }
@@ -677,6 +681,28 @@ void TestEditors::passMaskOrEmptyKeepsTheStoredPassword()
              QString(before).remove(QStringLiteral("4|alt4\n")));
     QVERIFY(!ErrPtnr::callStackLines().join(u'\n').contains(QStringLiteral("geheim")));
     QCOMPARE(boxes(), QStringList());
+}
+
+void TestEditors::menuEntriesOpenLoadedWindows()
+{
+    registerAdminWindows();
+    seedMess();
+    for (const char *menu : {"mnuMess", "mnuStaff"}) {
+        const auto factory = ChildWindowRegistry::factory(QString::fromLatin1(menu));
+        QVERIFY(factory);
+        std::unique_ptr<QWidget> window(factory());
+        QVERIFY(window);
+        QVERIFY(!window->windowIcon().isNull());
+        for (auto *button : window->findChildren<QPushButton *>())
+            QVERIFY(!button->text().isEmpty());
+        window->close();
+    }
+    // A window whose database cannot be opened opens nothing.
+    gConnectionString = m_folder->path() + QStringLiteral("/missing.db");
+    const int before = m_errorDialogs;
+    QVERIFY(!ChildWindowRegistry::factory(QStringLiteral("mnuStaff"))());
+    QCOMPARE(m_errorDialogs, before + 1);
+    m_errorDialogs = before;
 }
 
 QTEST_MAIN(TestEditors)
