@@ -1,6 +1,7 @@
 #include "clsSSOleDBIntelliCombo.h"
 
 #include "DataCombo.h"
+#include "IgnoreErrors.h"
 #include "KeyHook.h"
 #include "ListFile.h"
 #include "ModalSeam.h"
@@ -35,16 +36,6 @@ private:
 TypeAhead::EditState editStateOf(const DataCombo &combo)
 {
     return {combo.Text(), combo.SelStart(), combo.SelLength()};
-}
-
-// The key routines skip a failing statement and go on.
-template <typename Statement>
-void ignoringErrors(Statement &&statement)
-{
-    try {
-        statement();
-    } catch (...) {
-    }
 }
 
 } // namespace

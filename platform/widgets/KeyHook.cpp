@@ -371,33 +371,32 @@ bool KeyHook::inputMethod(QWidget *receiver, QInputMethodEvent *event)
     return true;
 }
 
-void KeyHook::deliverCharacter(QWidget *receiver, int keyAscii)
+std::pair<int, Qt::KeyboardModifiers> KeyHook::keyOfCharacter(int keyAscii)
 {
-    int key = Qt::Key_unknown;
-    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     switch (keyAscii) {
     case KeyCodes::Back:
-        key = Qt::Key_Backspace;
-        break;
+        return {Qt::Key_Backspace, Qt::NoModifier};
     case KeyCodes::Tab:
-        key = Qt::Key_Tab;
-        break;
+        return {Qt::Key_Tab, Qt::NoModifier};
     case KeyCodes::Return:
-        key = Qt::Key_Return;
-        break;
+        return {Qt::Key_Return, Qt::NoModifier};
     case KeyCodes::Escape:
-        key = Qt::Key_Escape;
-        break;
+        return {Qt::Key_Escape, Qt::NoModifier};
     default:
-        if (keyAscii >= 1 && keyAscii <= 26) {
-            key = Qt::Key_A + keyAscii - 1;
-            modifiers = Qt::ControlModifier;
-        } else if (isTextCode(keyAscii)) {
-            const QString upper = textOf(keyAscii).toUpper();
-            key = upper.size() == 1 ? int(upper.at(0).unicode()) : int(Qt::Key_unknown);
-        }
         break;
     }
+    if (keyAscii >= 1 && keyAscii <= 26)
+        return {Qt::Key_A + keyAscii - 1, Qt::ControlModifier};
+    if (isTextCode(keyAscii)) {
+        const QString upper = textOf(keyAscii).toUpper();
+        return {upper.size() == 1 ? int(upper.at(0).unicode()) : int(Qt::Key_unknown), Qt::NoModifier};
+    }
+    return {Qt::Key_unknown, Qt::NoModifier};
+}
+
+void KeyHook::deliverCharacter(QWidget *receiver, int keyAscii)
+{
+    const auto [key, modifiers] = keyOfCharacter(keyAscii);
     QKeyEvent press(QEvent::KeyPress, key, modifiers, textOf(keyAscii));
     deliver(receiver, &press, isTextCode(keyAscii) || keyAscii == KeyCodes::Back);
 }

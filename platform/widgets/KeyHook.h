@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 class QEvent;
 class QInputMethodEvent;
@@ -111,6 +112,9 @@ public:
     // KeyAscii of a key event, or -1 when the key gives no KeyPress.
     static int keyAsciiOf(const QKeyEvent &event, bool tabIsKey);
     static int shiftOf(Qt::KeyboardModifiers modifiers);
+    // The Qt key and modifiers that type the character of a KeyAscii code (8 Backspace, 9 Tab,
+    // 13 Enter, 27 Escape, 1..26 Ctrl+letter), for a key event put in place of a typed one.
+    static std::pair<int, Qt::KeyboardModifiers> keyOfCharacter(int keyAscii);
 
 signals:
     void KeyDown(KeyCodeArgs *args);

@@ -1,5 +1,6 @@
 #include "EditGrid.h"
 #include "GridDropDown.h"
+#include "GridKeyHook.h"
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
@@ -432,6 +433,36 @@ private slots:
         for (const auto &seen : spy.seen)
             QCOMPARE(seen.first, static_cast<QObject *>(&grid()));
         QCOMPARE(spy.seen.at(1).second, int(Qt::Key_B));
+    }
+
+    void gridKeyHookSpeaksForGridAndEditor()
+    {
+        GridKeyHook *hook = GridKeyHook::of(&grid());
+        QCOMPARE(GridKeyHook::of(&grid()), hook);
+        QStringList log;
+        connect(hook, &GridKeyHook::KeyDown, this, [&](KeyCodeArgs *a) { log << QStringLiteral("D%1").arg(a->keyCode); });
+        connect(hook, &GridKeyHook::KeyUp, this, [&](KeyCodeArgs *a) { log << QStringLiteral("U%1").arg(a->keyCode); });
+        connect(hook, &GridKeyHook::KeyPress, this, [&](KeyAsciiArgs *a) {
+            log << QStringLiteral("P%1").arg(a->keyAscii);
+            if (a->keyAscii == 'x')
+                a->keyAscii = 'Y';
+            if (a->keyAscii == 'z')
+                a->keyAscii = 0;
+        });
+        // Press and release each go where the focus is then, as a user's would.
+        const auto stroke = [](Qt::Key key, const QString &text) {
+            QTest::sendKeyEvent(QTest::Press, QApplication::focusWidget(), key, text, Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, QApplication::focusWidget(), key, text, Qt::NoModifier);
+        };
+        clickCell(grid(), 0, 2);
+        stroke(Qt::Key_X, QStringLiteral("x")); // to the grid, which opens the editor with the Y
+        QVERIFY(grid().cellEditor());
+        for (const QChar c : QStringLiteral("azx"))
+            stroke(static_cast<Qt::Key>(c.toUpper().unicode()), QString(c));
+        stroke(Qt::Key_Tab, QStringLiteral("\t"));
+        QCOMPARE(grid().cellText(0, 2), QStringLiteral("YaY"));
+        QCOMPARE(grid().col(), 3);
+        QCOMPARE(log.join(u' '), QStringLiteral("D88 P120 U88 D65 P97 U65 D90 P122 U90 D88 P120 U88 D9 P9 U9"));
     }
 
     void focusIsOneControlWithItsEditor()
