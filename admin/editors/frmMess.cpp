@@ -8,6 +8,7 @@
 #include "ModalSeam.h"
 #include "Procedure.h"
 #include "clsGridChange.h"
+#include "clsSSOleDBIntelliGridDropDown.h"
 #include "modAdminGlobal.h"
 #include "modGrid.h"
 
@@ -42,6 +43,8 @@ frmMess::frmMess(QWidget *parent)
     , m_fraGov(new QFrame(this))
     , m_cmdSave(new QPushButton(QStringLiteral("Speichern"), m_fraGov))
     , m_cmdCancel(new QPushButton(QStringLiteral("Abbrechen"), m_fraGov))
+    , m_typeAheadQuelle(new clsSSOleDBIntelliGridDropDown(this))
+    , m_typeAheadAktion(new clsSSOleDBIntelliGridDropDown(this))
 {
     setObjectName(QStringLiteral("frmMess"));
     setWindowTitle(QStringLiteral("Meldungen parametrieren"));
@@ -114,6 +117,11 @@ bool frmMess::Form_Load()
         m_loaded = true;
         gOrderBy = QStringLiteral(" ORDER BY MeldungsKennzeichen");
         gSortColumn = 1;
+        for (clsSSOleDBIntelliGridDropDown *typeAhead : {m_typeAheadQuelle, m_typeAheadAktion}) {
+            typeAhead->Grid(m_grdMess);
+            typeAhead->Enabled(true);
+            typeAhead->IgnoreCase(true);
+        }
         SetGridFixed(m_grdMess, true);
         SetGridActive(m_grdMess, true);
 
@@ -164,7 +172,9 @@ void frmMess::grdMess_InitColumnProps()
     Procedure proc("[frmMess] Private Sub grdMess_InitColumnProps()");
     proc.run([&] {
         m_grdMess->setColumnDropDown(m_grdMess->columnIndex(colQuelle), m_ddwQuelle);
+        m_typeAheadQuelle->AddDropDown(m_ddwQuelle);
         m_grdMess->setColumnDropDown(m_grdMess->columnIndex(colAktion), m_ddwAktion);
+        m_typeAheadAktion->AddDropDown(m_ddwAktion);
     });
 }
 

@@ -7,6 +7,7 @@ class GridDropDown;
 class QFrame;
 class QLabel;
 class QPushButton;
+class clsSSOleDBIntelliGridDropDown;
 struct GridCancel;
 
 // The editor of the message definitions: one row per definition, source and action chosen by
@@ -52,5 +53,7 @@ private:
     QFrame *m_fraGov;
     QPushButton *m_cmdSave;
     QPushButton *m_cmdCancel;
+    clsSSOleDBIntelliGridDropDown *m_typeAheadQuelle;
+    clsSSOleDBIntelliGridDropDown *m_typeAheadAktion;
     bool m_loaded = false;
 };

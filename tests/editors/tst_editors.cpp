@@ -55,6 +55,7 @@ private slots:
     void messSave();
     void messLoadShowsNamesAndOffersActiveSources();
     void messSourceChangeClearsActionAndActionsStayWithinSource();
+    void messTypedSourceCompletesFromTheList();
     void messHeaderClickKeepsGridWhenSaveFails();
     void messHeaderClickOnTextSortsAndReverses();
     void messLoadReportsEveryHundredRows();
@@ -344,6 +345,27 @@ void TestEditors::messSourceChangeClearsActionAndActionsStayWithinSource()
     QTest::mouseClick(window->cmdSave(), Qt::LeftButton);
     QVERIFY(!window->isVisible());
     QCOMPARE(messDump(), QString(MessRows).replace(QStringLiteral("1|Eins|1|/tmp/a|1|1"), QStringLiteral("1|Eins|7|/tmp/a|7|1")));
+}
+
+void TestEditors::messTypedSourceCompletesFromTheList()
+{
+    seedMess();
+    auto window = openMess();
+    QVERIFY(window);
+    EditGrid &grid = *window->grdMess();
+    int changes = 0;
+    connect(&grid, &EditGrid::change, this, [&] { ++changes; });
+    const int quelle = grid.columnIndex(QStringLiteral("Quelle"));
+    clickCell(grid, grid.rows(), quelle);
+    QTest::keyClick(keyTarget(grid), 'p');
+    QCOMPARE(grid.cellText(grid.rows(), quelle), QStringLiteral("Ping"));
+    QCOMPARE(changes, 1);
+    QCOMPARE(grid.cellText(grid.rows(), QStringLiteral("QuelleID")), QStringLiteral("7"));
+    press(grid, Qt::Key_Return); // on to the next cell, which gets the new source's actions
+    QCOMPARE(grid.col(), quelle + 1);
+    QCOMPARE(listRows(*window->ddwAktion()),
+             (QStringList{QStringLiteral("Rechner antwortet nicht mehr"), QStringLiteral("Rechner antwortet wieder")}));
+    QCOMPARE(boxes(), QStringList());
 }
 
 void TestEditors::messHeaderClickKeepsGridWhenSaveFails()
