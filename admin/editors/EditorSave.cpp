@@ -46,6 +46,14 @@ std::optional<SaveFailure> EditorSave::run(DbConnection &cn) const
         failure.number = number;
         failure.description = e.description();
         return failure;
+    } catch (...) {
+        if (cn.inTransaction()) {
+            try {
+                cn.rollbackTrans();
+            } catch (...) {
+            }
+        }
+        throw;
     }
 }
 
