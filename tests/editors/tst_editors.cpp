@@ -72,6 +72,7 @@ private slots:
     void staffColourDialog();
 
     void passMaskOrEmptyKeepsTheStoredPassword();
+    void passFailedSaveStoresNothing();
 
     void menuEntriesOpenLoadedWindows();
 
@@ -704,6 +705,28 @@ void TestEditors::passMaskOrEmptyKeepsTheStoredPassword()
              QString(before).remove(QStringLiteral("4|alt4\n")));
     QVERIFY(!ErrPtnr::callStackLines().join(u'\n').contains(QStringLiteral("geheim")));
     QCOMPARE(boxes(), QStringList());
+}
+
+void TestEditors::passFailedSaveStoresNothing()
+{
+    sql(QStringLiteral("CREATE TRIGGER boom BEFORE UPDATE ON _PassWord WHEN OLD.Menue = 'Telefon' "
+                       "BEGIN SELECT RAISE(ABORT, 'injected'); END"));
+    const QString before = sql(QStringLiteral("SELECT lfdNr, LoginWord FROM _PassWord ORDER BY 1"));
+    auto window = std::make_unique<frmPass>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(window->Form_Load());
+    EditGrid &grid = *window->grdPass();
+    editCell(grid, 3, QStringLiteral("PassWord"), QStringLiteral("geheim1"));
+    editCell(grid, 5, QStringLiteral("PassWord"), QStringLiteral("geheim2"));
+    QTest::mouseClick(window->cmdSave(), Qt::LeftButton);
+    QCOMPARE(boxes().size(), 1);
+    QVERIFY2(boxes().first().startsWith(QStringLiteral("Ändern des Paßworts fehlgeschlagen! Menü = Telefon\r\n")),
+             qPrintable(boxes().first()));
+    QVERIFY(!boxes().first().contains(QStringLiteral("geheim")));
+    QVERIFY(window->isVisible());
+    QCOMPARE(sql(QStringLiteral("SELECT lfdNr, LoginWord FROM _PassWord ORDER BY 1")), before);
+    QVERIFY(gGridPass()->HasChanged());
 }
 
 void TestEditors::menuEntriesOpenLoadedWindows()
