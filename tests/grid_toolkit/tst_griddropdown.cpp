@@ -1,5 +1,6 @@
 #include "GridWindow.h"
 #include "KeyScript.h"
+#include "clsSSOleDBGridEdit.h"
 #include "clsSSOleDBIntelliGridDropDown.h"
 
 #include <QSignalSpy>
@@ -145,6 +146,20 @@ private slots:
         QCOMPARE(w.selStart(), 1);
         QCOMPARE(w.selLength(), 3);
         QCOMPARE(w.changes, 1);
+    }
+
+    // Both kinds of grid classes on one grid: each acts in its own column only.
+    void sharesTheGridWithAColumnFilter()
+    {
+        DropDownWindow w;
+        clsSSOleDBGridEdit upper;
+        upper.Grid(w.grid);
+        upper.Column(kText);
+        upper.Uppercase(true);
+        w.show(0, kQuelle);
+        KeyScript::type(w.grid, QStringLiteral("p{ENTER}p{ENTER}abc"));
+        QCOMPARE(w.grid->rowValues(0), (QStringList{QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("Ping"),
+                                                    QStringLiteral("Piepen"), QStringLiteral("ABC")}));
     }
 
     void disabledTypesPlainly()
