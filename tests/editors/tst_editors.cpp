@@ -67,6 +67,7 @@ private slots:
     void staffWarnsAboutFutureRosterSlots_data();
     void staffWarnsAboutFutureRosterSlots();
     void staffSaveIsAllOrNothing();
+    void staffFailedDeleteNamesThePerson();
     void staffSmsFlagWithoutDataWarnsAndStays();
     void staffColourDialog_data();
     void staffColourDialog();
@@ -597,6 +598,28 @@ void TestEditors::staffSaveIsAllOrNothing()
     QVERIFY(!window->isVisible());
     QCOMPARE(sql(QStringLiteral("SELECT lfdNr || ':' || Vorname FROM Personal ORDER BY lfdNr")),
              QStringLiteral("10:Carl\n3:Berta"));
+}
+
+void TestEditors::staffFailedDeleteNamesThePerson()
+{
+    seedStaff();
+    sql(QStringLiteral("CREATE TRIGGER boom BEFORE DELETE ON Personal WHEN OLD.lfdNr = '10' "
+                       "BEGIN SELECT RAISE(ABORT, 'injected'); END"));
+    const QString before = staffDump();
+    auto window = openStaff();
+    QVERIFY(window);
+    EditGrid &grid = *window->grdStaff();
+    editCell(grid, 0, QStringLiteral("Vorname"), QStringLiteral("Anja")); // an update after the deletes
+    selectRow(grid, 1);
+    press(grid, Qt::Key_Delete);
+    selectRow(grid, 1); // person 10 slid up
+    press(grid, Qt::Key_Delete);
+    QCOMPARE(grid.rows(), 1);
+    QTest::mouseClick(window->cmdSave(), Qt::LeftButton);
+    QCOMPARE(boxes(), QStringList{QStringLiteral("Löschen des Satzes fehlgeschlagen! Pers.Nr. = 10")});
+    QCOMPARE(m_modal->of(ModalRequest::Kind::MessageBox).last().style, MsgBoxStyle::OKOnly);
+    QVERIFY(window->isVisible());
+    QCOMPARE(staffDump(), before);
 }
 
 void TestEditors::staffSmsFlagWithoutDataWarnsAndStays()
