@@ -26,6 +26,8 @@ public:
         auto *editor = new QLineEdit(parent);
         editor->setFrame(false);
         editor->setObjectName(QStringLiteral("cellEditor"));
+        if (m_grid->columnStyle(index.column()) == GridColumnStyle::Password)
+            editor->setEchoMode(QLineEdit::Password);
         m_grid->editorCreated(editor);
         return editor;
     }

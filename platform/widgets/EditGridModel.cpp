@@ -163,9 +163,12 @@ QVariant EditGridModel::data(const QModelIndex &index, int role) const
     const bool check = col.style == GridColumnStyle::CheckBox;
     switch (role) {
     case Qt::DisplayRole:
+        if (col.style == GridColumnStyle::Password)
+            return GridMask::of(text);
         return check ? QVariant() : QVariant(text);
-    case Qt::EditRole:
     case Qt::AccessibleTextRole:
+        return col.style == GridColumnStyle::Password ? GridMask::of(text) : text;
+    case Qt::EditRole:
         return text;
     case Qt::CheckStateRole:
         if (!check)

@@ -6,8 +6,14 @@
 enum class GridColumnStyle {
     Edit,     // text typed into the cell
     CheckBox, // "-1" ticked, "0" unticked
-    Button    // text cell whose click raises btnClick
+    Button,   // text cell whose click raises btnClick
+    Password  // text cell shown and edited masked; its text reaches neither screen nor readers
 };
+
+// What a Password cell shows for its text.
+namespace GridMask {
+inline QString of(const QString &text) { return QString(text.size(), QChar(0x25CF)); }
+}
 
 // Texts a check-box cell holds.
 namespace GridCheck {

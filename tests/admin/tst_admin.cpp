@@ -519,12 +519,13 @@ void TestAdmin::unregisteredEntryAsksAndOpensNothing()
     window->mnuEMailParameter_Click();
     QCOMPARE(m_loginNames.size(), 1);
     QVERIFY(window->mdiArea()->subWindowList().isEmpty());
-    registerAdminWindows();
 }
 
 void TestAdmin::registryRefusesWrongNames()
 {
     const auto factory = [] { return new QWidget; };
+    ChildWindowRegistry::unregisterWindow(QStringLiteral("mnuStaff"));
+    ChildWindowRegistry::unregisterWindow(QStringLiteral("mnuEinstellungen"));
     QVERIFY(!ChildWindowRegistry::registerWindow(QStringLiteral("mnuStaff"), QStringLiteral("Personalx"), factory));
     QVERIFY(!ChildWindowRegistry::registerWindow(QStringLiteral("mnuStaff"), QString(), factory));
     QVERIFY(!ChildWindowRegistry::registerWindow(QStringLiteral("mnuUnknown"), QString(), factory));
