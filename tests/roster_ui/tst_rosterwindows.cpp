@@ -159,6 +159,24 @@ void TestRosterWindows::monthWindowControls()
     QVERIFY(!gcnPlan().isOpen());
 }
 
+void TestRosterWindows::missingDatabaseIsReportedOnce()
+{
+    ModalRecorder modal(ModalRecorder::errorDialogAnswer(2));
+    {
+        frmPlan w(m_fx.folder() + QStringLiteral("/nowhere/alarm.db"));
+        QCOMPARE(modal.requests().size(), 1);
+        QVERIFY(isErrorDialog(modal.requests().first()));
+        // The rest of the set-up is skipped; closing still works.
+        QCOMPARE(child<QComboBox>(w, "cmbStaff")->count(), 0);
+        w.close();
+    }
+    QCOMPARE(modal.requests().size(), 1);
+    // A fresh window on a good database works again.
+    frmPlan again(m_fx.path());
+    QCOMPARE(modal.requests().size(), 1);
+    QVERIFY(gcnPlan().isOpen());
+}
+
 void TestRosterWindows::navigationShowsWholeMonths_data()
 {
     QTest::addColumn<QDate>("start");

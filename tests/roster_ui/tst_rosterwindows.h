@@ -16,6 +16,7 @@ private slots:
     void cleanup();
 
     void monthWindowControls();
+    void missingDatabaseIsReportedOnce();
     void navigationShowsWholeMonths_data();
     void navigationShowsWholeMonths();
     void repetitionControls();
