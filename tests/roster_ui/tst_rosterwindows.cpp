@@ -9,6 +9,10 @@
 #include "frmDailyPlan.h"
 #include "frmPersonaltausch.h"
 #include "frmPlan.h"
+#include "Dispatch.h"
+#include "SmsComponent.h"
+#include "TcpClient.h"
+#include "modSVGlobal.h"
 #include "modPlanGlobal.h"
 
 #include <QCheckBox>
@@ -595,4 +599,66 @@ void TestRosterWindows::swapRefuses()
     QCOMPARE(m_fx.held(QStringLiteral("1")).size(), 2);
     QCOMPARE(refreshed, 0);
     QVERIFY(!dialog.connectionOpen());
+}
+
+namespace {
+QDateTime g_dispatchNow;
+QDateTime dispatchClock()
+{
+    return g_dispatchNow;
+}
+}
+
+void TestRosterWindows::theWatcherNotifiesTheAssignedPerson_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QString>("statuses");
+    QTest::addColumn<QString>("sentTo");
+    // Assigned: 30 April 23:00 to 1 May 1:00, continuous; nobody has shown either month.
+    QTest::newRow("first slot") << QDateTime(QDate(2024, 4, 30), QTime(23, 0)) << QStringLiteral("0/998/997")
+                                << QStringLiteral("Roth, Anna ");
+    QTest::newRow("after midnight, next month") << QDateTime(QDate(2024, 5, 1), QTime(1, 29)) << QStringLiteral("0/998/997")
+                                                << QStringLiteral("Roth, Anna ");
+    QTest::newRow("after the range") << QDateTime(QDate(2024, 5, 1), QTime(1, 30)) << QStringLiteral("999/999/999")
+                                     << QString();
+    QTest::newRow("before the range") << QDateTime(QDate(2024, 4, 30), QTime(22, 59)) << QStringLiteral("999/999/999")
+                                      << QString();
+}
+
+void TestRosterWindows::theWatcherNotifiesTheAssignedPerson()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(QString, statuses);
+    QFETCH(QString, sentTo);
+    // Mail only, and no mail server: the person is chosen, nothing leaves the machine.
+    m_fx.exec(QStringLiteral("UPDATE Personal SET EMailAktiv = 1, EMailAdresse = 'anna@localhost' WHERE lfdNr = '1'"));
+    m_fx.exec(QStringLiteral("DELETE FROM SMTPParameter"));
+    ModalRecorder modal(ModalRecorder::errorDialogAnswer(2));
+    {
+        frmPlan w(m_fx.path());
+        setRange(w, QDate(2024, 4, 30), QDate(2024, 5, 1), QStringLiteral("23:00"), QStringLiteral("1:00"));
+        choosePerson(w, QStringLiteral("1"));
+        click(child<QPushButton>(w, "cmdSetzen"));
+    }
+    QCOMPARE(m_fx.held(QStringLiteral("1")), lines({"2024-04-30 23:00-23:30", "2024-05-01 00:00-01:00"}));
+    m_fx.exec(QStringLiteral("INSERT INTO Meldungsevent (Meldungstext, Status, StatusSMS, StatusEMail) VALUES ('Pumpe', 0, 0, 0)"));
+
+    g_dispatchNow = now;
+    setDispatchClock(&dispatchClock);
+    gcnWatcher().open(m_fx.path());
+    GetSMTPParameter();
+    {
+        TcpClient winSock;
+        SmsComponent sms;
+        SendMessages(winSock, sms);
+    }
+    grsSMTP = Recordset();
+    gcnWatcher().close();
+    setDispatchClock(nullptr);
+    QVERIFY(modal.requests().isEmpty());
+    DbConnection cn;
+    cn.open(m_fx.path());
+    Recordset rs = cn.openRecordset(QStringLiteral("SELECT Status, StatusSMS, StatusEMail, GesendetAn FROM Meldungsevent"));
+    QCOMPARE(rs.value(0).toString() + u'/' + rs.value(1).toString() + u'/' + rs.value(2).toString(), statuses);
+    QCOMPARE(rs.value(3).toString(), sentTo);
 }

@@ -33,6 +33,8 @@ private slots:
     void swapChangesOnlyTheExactNumber();
     void swapRefuses_data();
     void swapRefuses();
+    void theWatcherNotifiesTheAssignedPerson_data();
+    void theWatcherNotifiesTheAssignedPerson();
 
 private:
     RosterFixture m_fx;
