@@ -1,6 +1,7 @@
 # alarm_add_test(<name> SOURCES <files...> LIBS <targets...>)
 # One QtTest executable per area, run headless through CTest. Test binaries stay out of the
-# program folder so build/bin holds only what a user gets.
+# program folder so build/bin holds only what a user gets. A suite whose initTestCase skips (it
+# lacks what it needs, such as the privileges for ICMP) is reported as skipped, not as passed.
 function(alarm_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -9,5 +10,6 @@ function(alarm_add_test name)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+        SKIP_REGULAR_EXPRESSION "SKIP +: [A-Za-z0-9_]+::initTestCase\\(\\)"
         TIMEOUT 300)
 endfunction()

@@ -1,18 +1,12 @@
 #include "ErrPtnr.h"
 
 #include "CallStackValue.h"
-#include "ErrorDialog.h"
-#include "ModalSeam.h"
 #include "PendingError.h"
 #include "ProblemReport.h"
 #include "ProgramInfo.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QTime>
-
-#include <functional>
-#include <memory>
 
 namespace {
 
@@ -21,7 +15,7 @@ struct State
     QStringList lines; // the call stack; belongs to the window and goes when it is closed
     QString progInfo;
     qint16 answer = 0;
-    std::unique_ptr<ErrorDialog> dialog;
+    ErrorPresenter *presenter = nullptr;
     bool reporting = false;
 };
 
@@ -34,7 +28,7 @@ State &state()
 bool recordingPaused()
 {
     const State &s = state();
-    return s.dialog && s.dialog->isVisible();
+    return s.presenter && s.presenter->isShowing();
 }
 
 void keepLimit(QStringList &lines)
@@ -60,55 +54,35 @@ void ensureProgInfo()
         s.progInfo = ProgramInfo::fileBaseName() + QStringLiteral("  V") + ProgramInfo::versionText();
 }
 
-// The protocol file is written before the dialog shows; a folder that cannot take it must not
-// cost the user the dialog or the trap its answer.
-void appendProtocol(const std::function<void()> &append)
+// What the window shows for the pending error, and what the protocol file receives.
+ProblemReportData reportData(const QString &module, const QString &procedure)
+{
+    ensureProgInfo();
+    ProblemReportData data;
+    data.caption = caption();
+    data.errorFrameCaption = ProblemReport::errorFrameCaption();
+    data.errorTitles = ProblemReport::errorTitles();
+    const ErrorInfo &error = PendingError::current();
+    data.errorValues = {errorText(error), module, procedure, QString::number(error.line)};
+    data.when = QDateTime::currentDateTime();
+    data.callStackFrameCaption = ProblemReport::callStackFrameCaption();
+    data.callStack = state().lines;
+    data.systemInfo = ProblemReport::currentSystemInfo();
+    return data;
+}
+
+// The protocol file is written before the window shows; a folder that cannot take it must not
+// cost the user the window or the trap its answer.
+void appendProtocol(const ProblemReportData &data)
 {
     try {
-        append();
+        ProblemReport::appendToFile(ProblemReport::filePath(QStringLiteral(".EPT")), ProblemReport::build(data));
     } catch (const std::exception &e) {
         qWarning("Protocol file not written: %s", e.what());
     } catch (...) {
         qWarning("Protocol file not written");
     }
 }
-
-// An error while another one is being reported (a timer tick during the modal wait): it goes to
-// the protocol file only, and its procedure is left.
-qint16 reportWithoutDialog(const QString &module, const QString &procedure)
-{
-    appendProtocol([&] {
-        ensureProgInfo();
-        ProblemReportData data;
-        data.caption = caption();
-        data.errorFrameCaption = ErrorDialog::errorFrameCaption();
-        data.errorTitles = ErrorDialog::errorTitles();
-        const ErrorInfo &error = PendingError::current();
-        data.errorValues = {errorText(error), module, procedure, QString::number(error.line)};
-        data.when = QDateTime::currentDateTime();
-        data.callStackFrameCaption = ErrorDialog::callStackFrameCaption();
-        data.callStack = state().lines;
-        data.systemInfo = ProblemReport::currentSystemInfo();
-        ProblemReport::appendToFile(ProblemReport::filePath(QStringLiteral(".EPT")), ProblemReport::build(data));
-    });
-    return 2;
-}
-
-ErrorDialog &ensureDialog()
-{
-    State &s = state();
-    if (!s.dialog) {
-        s.dialog = std::make_unique<ErrorDialog>();
-        QObject::connect(s.dialog.get(), &ErrorDialog::answered, [](int answer) {
-            state().answer = static_cast<qint16>(answer);
-        });
-    }
-    return *s.dialog;
-}
-
-}
-
-namespace {
 
 // Formatting the local time consults the time zone on every call; entries come thousands a
 // second, so the text is made once per second.
@@ -148,32 +122,32 @@ void ErrPtnr::CallStackParam(const QString &ParamName, const QVariant &v)
 qint16 ErrPtnr::OnError(const QString &AktModul, const QString &AktProc, int ContBits)
 {
     State &s = state();
-    if (s.reporting || !qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return reportWithoutDialog(AktModul, AktProc);
+    // An error while another one is being reported (a timer tick during the modal wait) goes to
+    // the protocol file only, and its procedure is left.
+    if (s.reporting || !s.presenter || !s.presenter->canShow()) {
+        try {
+            appendProtocol(reportData(AktModul, AktProc));
+        } catch (...) {
+        }
+        return 2;
+    }
     s.reporting = true;
     const struct Done {
         ~Done() { state().reporting = false; }
     } done;
 
     try {
-        ErrorDialog &dialog = ensureDialog();
-        const ErrorInfo &error = PendingError::current();
-        dialog.setErrorValues({errorText(error), AktModul, AktProc, QString::number(error.line)});
-        ensureProgInfo();
-        dialog.setWindowTitle(caption());
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
-        dialog.setCallStack(s.lines);
-        dialog.ArrangeDialog(ContBits);
-        appendProtocol([&dialog] { dialog.AppendProtocolFile(); });
-        QApplication::beep();
-        ModalSeam::execDialog(dialog);
-        if (dialog.closedBySystem()) {
-            s.dialog.reset();
+        const ProblemReportData data = reportData(AktModul, AktProc);
+        appendProtocol(data);
+        const std::optional<qint16> answer = s.presenter->show(data, ContBits);
+        if (answer) {
+            s.answer = *answer;
+        } else {
+            s.presenter->discard();
             s.lines.clear();
         }
     } catch (...) {
-        // The dialog could not be shown: leave the failing procedure.
+        // The window could not be shown: leave the failing procedure.
         return 2;
     }
     return s.answer;
@@ -186,8 +160,12 @@ void ErrPtnr::SetProgInfo(const QString &Text)
 
 QString ErrPtnr::LPSTRToVBString(QString s)
 {
-    const qsizetype nul = s.indexOf(QChar(u'\0'));
-    return nul < 0 ? QString() : s.left(nul);
+    return ProblemReport::textBeforeNul(s);
+}
+
+void ErrPtnr::setPresenter(ErrorPresenter *presenter)
+{
+    state().presenter = presenter;
 }
 
 QStringList ErrPtnr::callStackLines()
@@ -205,15 +183,11 @@ bool ErrPtnr::isDialogVisible()
     return recordingPaused();
 }
 
-ErrorDialog *ErrPtnr::dialog()
-{
-    return state().dialog.get();
-}
-
 void ErrPtnr::resetForTesting()
 {
     State &s = state();
-    s.dialog.reset();
+    if (s.presenter)
+        s.presenter->discard();
     s.lines.clear();
     s.progInfo.clear();
     s.answer = 0;

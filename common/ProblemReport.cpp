@@ -1,6 +1,5 @@
 #include "ProblemReport.h"
 
-#include "ErrPtnr.h"
 #include "ProgramFolder.h"
 #include "ProgramInfo.h"
 #include "RuntimeError.h"
@@ -16,6 +15,16 @@ const QString crlf = QStringLiteral("\r\n");
 QString separator() { return QString(70, u'-'); }
 QString indent() { return QString(10, u' '); }
 
+}
+
+QString ProblemReport::errorFrameCaption() { return QStringLiteral("Error Description:"); }
+
+QString ProblemReport::callStackFrameCaption() { return QStringLiteral("CallStack:"); }
+
+QStringList ProblemReport::errorTitles()
+{
+    return {QStringLiteral("Error-No.:"), QStringLiteral("Module:"), QStringLiteral("Procedure:"),
+            QStringLiteral("Zeilen-Nr.:")};
 }
 
 QString ProblemReport::build(const ProblemReportData &data)
@@ -67,9 +76,15 @@ SystemInfo ProblemReport::systemInfoFrom(const QString &productName, const QStri
     const long build = m.hasMatch() ? m.captured(3).toLong() : 0;
     const QString extra = m.hasMatch() ? m.captured(4) : kernelVersion;
     // The additional text is read like a C string buffer: up to its first NUL.
-    const QString additional = ErrPtnr::LPSTRToVBString(extra + QChar(u'\0'));
+    const QString additional = textBeforeNul(extra + QChar(u'\0'));
     return {productName, QString::number(major) + u'.' + QString::number(minor),
             QString::number(build & 0xFFFF) + QStringLiteral("   ") + additional};
+}
+
+QString ProblemReport::textBeforeNul(const QString &s)
+{
+    const qsizetype nul = s.indexOf(QChar(u'\0'));
+    return nul < 0 ? QString() : s.left(nul);
 }
 
 QStringList ProblemReport::wrapForPrint(const QString &report)

@@ -27,6 +27,11 @@ struct ProblemReportData
 
 namespace ProblemReport {
 
+// The frame captions and error titles of the error window, as the report repeats them.
+QString errorFrameCaption();
+QString callStackFrameCaption();
+QStringList errorTitles();
+
 // The report text; every line ends with CR LF.
 QString build(const ProblemReportData &data);
 
@@ -34,6 +39,9 @@ QString build(const ProblemReportData &data);
 SystemInfo currentSystemInfo();
 // Same from a name and a kernel version text such as "6.1.0-18-amd64".
 SystemInfo systemInfoFrom(const QString &productName, const QString &kernelVersion);
+
+// A C string buffer read back: the part of `s` before its first NUL; empty when it holds none.
+QString textBeforeNul(const QString &s);
 
 // The printed lines of a report: word-wrapped at 73 characters, continuation lines indented
 // by 20 blanks.

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-class QWidget;
-
 // General routines of both programs.
 
 // Without a pending error: shows `message` with the critical icon, OK and the program's title.
@@ -20,7 +18,3 @@ bool StringReplaceAll(QString &aString, const QString &aStringToBeReplaced, cons
 // "%" -> "%45", "&" -> "%46", "?" -> "%5F", "'" -> "%27", "+" -> "%4B", blank -> "+",
 // CR LF -> "%OD%OA" (letter O).
 QString ReplaceInvalidCharsInURL(const QString &IO_strURL);
-
-// Makes the window topmost or ordinary again without moving or sizing it. Reports its own
-// errors in a message box titled "FormOnTop".
-void FormOnTop(QWidget *frmIn, bool fOnTop);

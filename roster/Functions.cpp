@@ -1,6 +1,7 @@
 #include "Functions.h"
 
 #include "Procedure.h"
+#include "RosterTypes.h"
 #include "RuntimeError.h"
 #include "modPlanGlobal.h"
 
@@ -18,19 +19,6 @@ constexpr int SlotsPerDay = 48;
 // square of its placeholders; eight rows (40 values) is where a month is quickest.
 constexpr int RowsPerStatement = 8;
 static_assert(SlotsPerDay % RowsPerStatement == 0, "a statement never spans two days");
-}
-
-QString RosterDate(int year, int month, int day)
-{
-    return QStringLiteral("%1-%2-%3")
-        .arg(year, 4, 10, QLatin1Char('0'))
-        .arg(month, 2, 10, QLatin1Char('0'))
-        .arg(day, 2, 10, QLatin1Char('0'));
-}
-
-QString RosterTime(int hour, int minute)
-{
-    return QStringLiteral("%1:%2").arg(hour, 2, 10, QLatin1Char('0')).arg(minute, 2, 10, QLatin1Char('0'));
 }
 
 void SetMonth()

@@ -24,7 +24,3 @@ void Get4thYear(qint16 iYear);
 // open), all roles "0", unless the row of day 1 at 12:00 exists. All rows go in one
 // transaction: a month is created whole or not at all.
 void AppendMonth(qint16 SetMonth, qint16 SetYear);
-
-// 'YYYY-MM-DD' and 'HH:MM', the forms the roster stores.
-QString RosterDate(int year, int month, int day);
-QString RosterTime(int hour, int minute);

@@ -2,6 +2,7 @@
 
 #include "DbConnection.h"
 #include "Functions.h"
+#include "RosterTypes.h"
 #include "RuntimeError.h"
 #include "SlotTime.h"
 #include "modPlanGlobal.h"

@@ -1,7 +1,8 @@
 #include "Dispatch.h"
 
-#include "Functions.h"
+#include "DeliveryStatus.h"
 #include "Procedure.h"
+#include "RosterTypes.h"
 #include "SmsComponent.h"
 #include "TcpClient.h"
 #include "modDatabase.h"
@@ -12,14 +13,6 @@
 #include <QVariant>
 
 namespace {
-
-namespace Delivery {
-constexpr int Sent = 100;
-constexpr int NoSmtpSettings = 997;
-constexpr int NotWanted = 998;
-constexpr int NobodyOnDuty = 999;
-constexpr int SendError = -1;
-}
 
 DispatchClock &clockSlot()
 {
@@ -68,7 +61,7 @@ bool channelPending(const QVariant &status)
     if (status.isNull())
         return false;
     const qlonglong s = status.toLongLong();
-    return s >= 0 && s < Delivery::Sent;
+    return s >= 0 && s < DeliveryStatus::Sent;
 }
 
 void writeNobodyOnDuty(const QVariant &id)
@@ -76,7 +69,7 @@ void writeNobodyOnDuty(const QVariant &id)
     SQLExecute(gcnWatcher(),
                QStringLiteral("UPDATE Meldungsevent SET Status = ?, StatusSMS = ?, StatusEMail = ?, GesendetAn = ? "
                               "WHERE ID = ?"),
-               {Delivery::NobodyOnDuty, Delivery::NobodyOnDuty, Delivery::NobodyOnDuty, QStringLiteral(""), id},
+               {DeliveryStatus::NobodyOnDuty, DeliveryStatus::NobodyOnDuty, DeliveryStatus::NobodyOnDuty, QStringLiteral(""), id},
                eventItem, QStringLiteral("Staus update"), true);
 }
 
@@ -105,21 +98,21 @@ void dispatchEvent(const QVariant &id, const Recordset &event, const OnDuty &per
     // index may arrive while the session waits, and it has to find the index in the row.
     qint32 index = 0;
     if (!person.smsAktiv) {
-        writeSmsStatus(id, Delivery::NotWanted, index, person.gesendetAn());
+        writeSmsStatus(id, DeliveryStatus::NotWanted, index, person.gesendetAn());
     } else if (!channelPending(statusSms)) {
         // SMS finished; the event is pending for its e-mail only.
-    } else if (event.value(QStringLiteral("Status")).toLongLong() == Delivery::Sent) {
-        writeSmsStatus(id, Delivery::Sent, index, person.gesendetAn());
+    } else if (event.value(QStringLiteral("Status")).toLongLong() == DeliveryStatus::Sent) {
+        writeSmsStatus(id, DeliveryStatus::Sent, index, person.gesendetAn());
     } else {
         index = SendSMS(SMSSender, person.smsAnbieter, text, person.fon);
-        const qlonglong status = index == 0 ? Delivery::SendError : statusSms.toLongLong() + 1;
+        const qlonglong status = index == 0 ? DeliveryStatus::SendError : statusSms.toLongLong() + 1;
         writeSmsStatus(id, status, index, person.gesendetAn());
     }
 
     if (!person.eMailAktiv) {
-        writeEmailStatus(id, Delivery::NotWanted);
+        writeEmailStatus(id, DeliveryStatus::NotWanted);
     } else if (IsRecordsetEmpty(grsSMTP)) {
-        writeEmailStatus(id, Delivery::NoSmtpSettings);
+        writeEmailStatus(id, DeliveryStatus::NoSmtpData);
     } else if (channelPending(event.value(QStringLiteral("StatusEMail")))) {
         const bool accepted = SendEmail(WinSock, grsSMTP.value(QStringLiteral("Server")).toString(),
                                         grsSMTP.value(QStringLiteral("Port")).toString(),
@@ -127,7 +120,7 @@ void dispatchEvent(const QVariant &id, const Recordset &event, const OnDuty &per
                                         grsSMTP.value(QStringLiteral("Name")).toString(),
                                         grsSMTP.value(QStringLiteral("MailAdresse")).toString(), person.name,
                                         person.eMailAdresse, text, QString());
-        writeEmailStatus(id, accepted ? Delivery::Sent : Delivery::SendError);
+        writeEmailStatus(id, accepted ? DeliveryStatus::Sent : DeliveryStatus::SendError);
     }
 }
 

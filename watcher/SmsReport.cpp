@@ -1,5 +1,6 @@
 #include "SmsReport.h"
 
+#include "DeliveryStatus.h"
 #include "Procedure.h"
 #include "SmsComponent.h"
 #include "modDatabase.h"
@@ -29,19 +30,19 @@ void mmSMSTool_MessageSent(qint32 lIndex, qint32 lStatus, qint32 lError, qint32 
             return;
         if (lStatus == SmsStatus::Sent || lStatus == SmsStatus::SentWithoutReport) {
             SQLExecute(gcnWatcher(), QStringLiteral("UPDATE Meldungsevent SET StatusSMS = ?, Status = ? WHERE SMSID = ?"),
-                       {100, 100, lIndex}, item, action, true);
+                       {DeliveryStatus::Sent, DeliveryStatus::Sent, lIndex}, item, action, true);
         } else if (lStatus == SmsStatus::FailedAttempt) {
             Recordset rs = gcnWatcher().openRecordset(
                 QStringLiteral("SELECT StatusSMS FROM Meldungsevent WHERE SMSID = ? ORDER BY ID"), {lIndex});
             bool limitReached = false;
             if (!IsRecordsetEmpty(rs)) {
                 const QVariant counter = rs.value(QStringLiteral("StatusSMS"));
-                limitReached = !counter.isNull() && counter.toInt() >= gWahlWiederholung;
+                limitReached = !counter.isNull() && counter.toLongLong() >= gWahlWiederholung;
             }
             rs.close();
             if (limitReached)
                 SQLExecute(gcnWatcher(), QStringLiteral("UPDATE Meldungsevent SET StatusSMS = ? WHERE SMSID = ?"),
-                           {-1, lIndex}, item, action, true);
+                           {DeliveryStatus::SendError, lIndex}, item, action, true);
         }
     });
 }

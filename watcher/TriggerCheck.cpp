@@ -1,6 +1,8 @@
 #include "TriggerCheck.h"
 
+#include "DeliveryStatus.h"
 #include "Procedure.h"
+#include "ReentryGuard.h"
 #include "modDatabase.h"
 #include "modPingFunctions.h"
 #include "modSVFunctionsa.h"
@@ -16,17 +18,6 @@ bool &running()
     static bool flag = false;
     return flag;
 }
-
-struct RunningTick
-{
-    RunningTick() { running() = true; }
-    ~RunningTick() { running() = false; }
-    RunningTick(const RunningTick &) = delete;
-    RunningTick &operator=(const RunningTick &) = delete;
-};
-
-constexpr int NotifyStatus = 0;
-constexpr int LogOnlyStatus = 998;
 
 }
 
@@ -54,9 +45,9 @@ bool InsertMessageEvent(const QVariant &meldungstext, int status)
 void CheckEvents()
 {
     Procedure proc("[SVMain] Private Sub ovtCheckEvents_OnTimer()");
-    if (running())
+    const ReentryGuard tick(running());
+    if (!tick.entered())
         return;
-    const RunningTick tick;
     proc.run([&] {
         Recordset &rs = grsTriggerState;
         if (IsRecordsetEmpty(rs))
@@ -65,7 +56,7 @@ void CheckEvents()
         ICMP_ECHO_REPLY ECHO;
         rs.moveFirst();
         while (!rs.isEOF()) {
-            const int s = rs.value(TriggerField::SMS).toInt() == 1 ? NotifyStatus : LogOnlyStatus;
+            const int s = rs.value(TriggerField::SMS).toInt() == 1 ? DeliveryStatus::New : DeliveryStatus::NotWanted;
             switch (rs.value(TriggerField::QuellID).toInt()) {
             case TriggerSource::File: {
                 const qint64 oldValue = rs.value(TriggerField::Value).toLongLong();

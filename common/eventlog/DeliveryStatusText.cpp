@@ -51,7 +51,7 @@ QString statusText(const QVariant &status, Channel channel)
             return QStringLiteral("neu");
         case DeliveryStatus::Sent:
             return QStringLiteral("gesendet");
-        case DeliveryStatus::NoSmtpSettings:
+        case DeliveryStatus::NoSmtpData:
             if (channel == Channel::EMail)
                 return QStringLiteral("keine SMTP Daten");
             break;

@@ -72,7 +72,7 @@ QStringList listOf(QWidget *aControl)
         }
         return items;
     }
-    throw RuntimeError(438, QStringLiteral("Object doesn't support this property or method"));
+    throw RuntimeError(ErrorNumber::NotSupportedByObject, QStringLiteral("Object doesn't support this property or method"));
 }
 
 } // namespace

@@ -2,11 +2,9 @@
 
 #include "RuntimeError.h"
 
-#include <QFile>
+#include "AtomicFile.h"
+
 #include <QFileInfo>
-#include <QLockFile>
-#include <QSaveFile>
-#include <QTextStream>
 
 namespace {
 const QString source = QStringLiteral("ClassRegistry");
@@ -30,6 +28,7 @@ QString RegistryFile::pathIn(const QString &folder)
 RegistryFile::RegistryFile(QString path)
     : m_path(std::move(path))
 {
+    m_file.setHeaderComment(QStringLiteral("Classes served by the control libraries of this folder."));
 }
 
 QString RegistryFile::folder() const
@@ -39,104 +38,48 @@ QString RegistryFile::folder() const
 
 void RegistryFile::load()
 {
-    m_sections.clear();
-    QFile file(m_path);
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        fail(QStringLiteral("Cannot read the class registry '") + m_path + QStringLiteral("': ")
-             + file.errorString());
-    QTextStream in(&file);
-    int lineNumber = 0;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        ++lineNumber;
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
-            continue;
-        if (line.startsWith(u'[') && line.endsWith(u']') && line.size() > 2) {
-            m_sections.append({line.mid(1, line.size() - 2).trimmed(), {}});
-            continue;
-        }
-        const int eq = line.indexOf(u'=');
-        if (eq > 0 && !m_sections.isEmpty()) {
-            m_sections.last().values.append({line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
-            continue;
-        }
+    if (!m_file.load(m_path))
+        fail(QStringLiteral("Cannot read the class registry '") + m_path + QStringLiteral("'."));
+    if (m_file.damagedLine() != 0)
         fail(QStringLiteral("The class registry '") + m_path + QStringLiteral("' is damaged at line ")
-             + QString::number(lineNumber) + u'.');
-    }
+             + QString::number(m_file.damagedLine()) + u'.');
 }
 
 void RegistryFile::save() const
 {
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        fail(QStringLiteral("Cannot write the class registry '") + m_path + QStringLiteral("': ")
-             + file.errorString());
-    QTextStream out(&file);
-    out << "; Classes served by the control libraries of this folder.\n";
-    for (const Section &section : m_sections) {
-        out << '\n' << '[' << section.name << "]\n";
-        for (const auto &value : section.values)
-            out << value.first << '=' << value.second << '\n';
-    }
-    out.flush();
-    if (!file.commit())
-        fail(QStringLiteral("Cannot write the class registry '") + m_path + QStringLiteral("': ")
-             + file.errorString());
+    if (!m_file.save(m_path))
+        fail(QStringLiteral("Cannot write the class registry '") + m_path + QStringLiteral("'."));
 }
 
 bool RegistryFile::hasSection(const QString &section) const
 {
-    return indexOf(section) >= 0;
+    return m_file.hasSection(section);
 }
 
 QString RegistryFile::value(const QString &section, const QString &key) const
 {
-    const int i = indexOf(section);
-    if (i < 0)
-        return QString();
-    for (const auto &value : m_sections.at(i).values) {
-        if (value.first.compare(key, Qt::CaseInsensitive) == 0)
-            return value.second;
-    }
-    return QString();
+    return m_file.value(section, key);
 }
 
 void RegistryFile::setSection(const QString &section, const Values &values)
 {
-    const int i = indexOf(section);
-    if (i < 0)
-        m_sections.append({section, values});
-    else
-        m_sections[i] = {section, values};
+    m_file.setSection(section, values);
 }
 
 bool RegistryFile::removeSection(const QString &section)
 {
-    const int i = indexOf(section);
-    if (i < 0)
-        return false;
-    m_sections.removeAt(i);
-    return true;
+    return m_file.removeSection(section);
 }
 
 void RegistryFile::modify(const QString &path, const std::function<void(RegistryFile &)> &change)
 {
-    QLockFile lock(path + QStringLiteral(".lock"));
-    if (!lock.tryLock(10000))
+    const bool locked = AtomicFile::underLock(path, [&] {
+        RegistryFile registry(path);
+        registry.load();
+        change(registry);
+        registry.save();
+        return true;
+    });
+    if (!locked)
         fail(QStringLiteral("The class registry '") + path + QStringLiteral("' is locked."));
-    RegistryFile registry(path);
-    registry.load();
-    change(registry);
-    registry.save();
-}
-
-int RegistryFile::indexOf(const QString &section) const
-{
-    for (int i = 0; i < m_sections.size(); ++i) {
-        if (m_sections.at(i).name.compare(section, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QList>
-#include <QPair>
+#include "IniFile.h"
+
 #include <QString>
 
 #include <functional>
@@ -17,7 +17,7 @@
 class RegistryFile
 {
 public:
-    using Values = QList<QPair<QString, QString>>;
+    using Values = IniFile::Entries;
 
     static QString fileName();
     static QString pathIn(const QString &folder);
@@ -39,20 +39,13 @@ public:
     // Replaces the whole section, or appends it.
     void setSection(const QString &section, const Values &values);
     bool removeSection(const QString &section);
-    bool isEmpty() const { return m_sections.isEmpty(); }
+    bool isEmpty() const { return m_file.isEmpty(); }
 
     // Load, change and save under a lock file, so that two registrations at the same time
     // never lose each other's entries.
     static void modify(const QString &path, const std::function<void(RegistryFile &)> &change);
 
 private:
-    struct Section
-    {
-        QString name;
-        Values values;
-    };
-    int indexOf(const QString &section) const;
-
     QString m_path;
-    QList<Section> m_sections;
+    IniFile m_file;
 };

@@ -266,6 +266,12 @@ QString Recordset::fieldName(int index) const
     return d->names.at(index);
 }
 
+QMetaType::Type Recordset::fieldType(int index) const
+{
+    d->checkField(index);
+    return d->types.at(index);
+}
+
 int Recordset::fieldIndex(const QString &name) const
 {
     return d->index.value(name.toLower(), -1);

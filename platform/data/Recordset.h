@@ -38,6 +38,8 @@ public:
 
     int fieldCount() const;
     QString fieldName(int index) const;
+    // The type values of the field are converted to (an in-memory field's appended type).
+    QMetaType::Type fieldType(int index) const;
     // Case-insensitive, like SQL column names; -1 when there is no such field.
     int fieldIndex(const QString &name) const;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ErrorNumbers.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -23,25 +25,3 @@ private:
     QString m_source;
     QByteArray m_what;
 };
-
-namespace ErrorNumber {
-constexpr long InvalidProcedureCall = 5;
-constexpr long Overflow = 6;
-constexpr long OutOfMemory = 7;
-constexpr long SubscriptOutOfRange = 9;
-constexpr long TypeMismatch = 13;
-constexpr long InternalError = 51;
-constexpr long FileNotFound = 53;
-constexpr long DiskFull = 61;
-constexpr long PathFileAccessError = 75;
-constexpr long ObjectNotSet = 91;
-constexpr long InvalidPropertyValue = 380;
-constexpr long CannotCreateObject = 429;
-constexpr long InvalidArgument = 3001;
-constexpr long NoCurrentRecord = 3021;
-constexpr long NotSupported = 3251;
-constexpr long ItemNotFound = 3265;
-constexpr long ObjectClosed = 3704;
-constexpr long ObjectOpen = 3705;
-constexpr long ConnectionUnusable = 3709;
-}

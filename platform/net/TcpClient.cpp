@@ -73,7 +73,7 @@ void TcpClient::connectRemote()
     bool ok = false;
     const uint port = m_remotePort.trimmed().toUInt(&ok);
     if (!ok || port == 0 || port > 65535 || m_remoteHost.trimmed().isEmpty())
-        throw RuntimeError(TcpError::InvalidPropertyValue, QStringLiteral("Invalid property value"), source);
+        throw RuntimeError(ErrorNumber::InvalidPropertyValue, QStringLiteral("Invalid property value"), source);
 
     m_received.clear();
     m_socket = new QTcpSocket(this);

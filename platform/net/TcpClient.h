@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ErrorNumbers.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -83,15 +85,3 @@ private:
     bool m_failed = false;
     bool m_peerClosed = false;
 };
-
-namespace TcpError {
-constexpr int InvalidPropertyValue = 380;
-constexpr int ConnectionAborted = 10053;
-constexpr int ConnectionReset = 10054;
-constexpr int TimedOut = 10060;
-constexpr int ConnectionRefused = 10061;
-constexpr int HostNotFound = 11001;
-constexpr int WrongState = 40006;
-constexpr int InvalidOperation = 40020;
-constexpr int Unspecified = 40000;
-}

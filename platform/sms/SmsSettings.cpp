@@ -79,32 +79,35 @@ bool SmsSettings::load(const QString &folder)
 
 bool SmsSettings::save(const QString &folder)
 {
-    // Reread first so that what others wrote meanwhile outside the services survives.
-    IniFile fresh;
-    if (!fresh.load(pathIn(folder)))
-        return false;
-    for (const QString &name : std::as_const(m_loadedNames))
-        fresh.removeSection(name);
-    const QStringList listedKeys = fresh.keys(servicesSection);
-    for (const QString &key : listedKeys)
-        fresh.removeSection(fresh.value(servicesSection, key));
-    fresh.removeSection(servicesSection);
+    // Reread under the file's lock, so that what others wrote meanwhile outside the services
+    // survives.
+    IniFile saved;
+    const bool written = IniFile::modify(pathIn(folder), [&](IniFile &fresh) {
+        for (const QString &name : std::as_const(m_loadedNames))
+            fresh.removeSection(name);
+        const QStringList listedKeys = fresh.keys(servicesSection);
+        for (const QString &key : listedKeys)
+            fresh.removeSection(fresh.value(servicesSection, key));
+        fresh.removeSection(servicesSection);
 
-    int number = 0;
-    for (const SmsService &s : std::as_const(m_services))
-        fresh.setValue(servicesSection, QString::number(++number), s.name);
-    for (const SmsService &s : std::as_const(m_services)) {
-        fresh.setValue(s.name, QStringLiteral("Type"), s.type);
-        fresh.setValue(s.name, QStringLiteral("Outgoing"), s.outgoing);
-        fresh.setValue(s.name, QStringLiteral("Sent"), s.sent);
-        fresh.setValue(s.name, QStringLiteral("Failed"), s.failed);
-        fresh.setValue(s.name, QStringLiteral("Reports"), s.reports);
-        fresh.setValue(s.name, QStringLiteral("Report"), s.report ? QStringLiteral("yes") : QStringLiteral("no"));
-        fresh.setValue(s.name, QStringLiteral("CountryCode"), s.countryCode);
-    }
-    if (!fresh.save(pathIn(folder)))
+        int number = 0;
+        for (const SmsService &s : std::as_const(m_services))
+            fresh.setValue(servicesSection, QString::number(++number), s.name);
+        for (const SmsService &s : std::as_const(m_services)) {
+            fresh.setValue(s.name, QStringLiteral("Type"), s.type);
+            fresh.setValue(s.name, QStringLiteral("Outgoing"), s.outgoing);
+            fresh.setValue(s.name, QStringLiteral("Sent"), s.sent);
+            fresh.setValue(s.name, QStringLiteral("Failed"), s.failed);
+            fresh.setValue(s.name, QStringLiteral("Reports"), s.reports);
+            fresh.setValue(s.name, QStringLiteral("Report"), s.report ? QStringLiteral("yes") : QStringLiteral("no"));
+            fresh.setValue(s.name, QStringLiteral("CountryCode"), s.countryCode);
+        }
+        saved = fresh;
+        return true;
+    });
+    if (!written)
         return false;
-    m_ini = fresh;
+    m_ini = saved;
     m_loadedNames = serviceNames();
     return true;
 }

@@ -1,12 +1,11 @@
 #include "ProfileFile.h"
 
 #include "AnsiCodePage.h"
+#include "AtomicFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QLockFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -252,19 +251,6 @@ bool apply(Document &doc, const QString &section, const std::optional<QString> &
     return true;
 }
 
-bool save(const QString &fileName, const Document &doc)
-{
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = serialize(doc);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
-
 } // namespace
 
 namespace ProfileFile {
@@ -312,19 +298,20 @@ bool writeString(const QString &fileName, const QString &section, const std::opt
     if (fileName.isEmpty() || !acceptable(section, key, value))
         return false;
 
-    QLockFile lock(fileName + QStringLiteral(".lock"));
-    if (!lock.tryLock(kLockWaitMs))
-        return false;
-
-    Document doc;
-    const Load loaded = load(fileName, doc);
-    if (loaded == Load::Failed)
-        return false; // never replace a file whose content we could not read
-    if (loaded == Load::Loaded && !QFileInfo(fileName).isWritable())
-        return false;
-    if (!apply(doc, section, key, value))
-        return true; // nothing to remove: the file already is as asked
-    return save(fileName, doc);
+    return AtomicFile::underLock(
+        fileName,
+        [&] {
+            Document doc;
+            const Load loaded = load(fileName, doc);
+            if (loaded == Load::Failed)
+                return false; // never replace a file whose content we could not read
+            if (loaded == Load::Loaded && !QFileInfo(fileName).isWritable())
+                return false;
+            if (!apply(doc, section, key, value))
+                return true; // nothing to remove: the file already is as asked
+            return AtomicFile::replace(fileName, serialize(doc));
+        },
+        kLockWaitMs);
 }
 
 } // namespace ProfileFile

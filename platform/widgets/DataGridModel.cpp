@@ -14,13 +14,10 @@ void DataGridModel::setRedraw(bool on)
 {
     if (on == m_redraw)
         return;
-    if (!on) {
-        beginResetModel(); // views drop their idea of the rows until redrawing resumes
-        m_redraw = false;
-        m_dirty = false;
-        return;
-    }
-    m_redraw = true;
+    // Each switch is a whole reset: views see no rows while redrawing is off, and all of them
+    // afterwards. No reset stays open meanwhile (a dialog may show while the grid is filled).
+    beginResetModel();
+    m_redraw = on;
     endResetModel();
 }
 

@@ -6,7 +6,8 @@
 #include <QStringList>
 
 // Model of an unbound grid filled line by line. While redrawing is off, lines are collected
-// silently and the view learns of them once, when redrawing is switched on again.
+// silently (views see no rows) and the view learns of them once, when redrawing is switched on
+// again.
 class DataGridModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -36,5 +37,4 @@ private:
     QString m_separator = QStringLiteral("\t");
     LineStore m_lines;
     bool m_redraw = true;
-    bool m_dirty = false; // lines changed while redrawing was off
 };

@@ -5,7 +5,8 @@
 #include "RosterPicture.h"
 #include "RosterRange.h"
 #include "SlotTime.h"
-#include "TypeAheadStaffCombo.h"
+#include "IntelliStaffCombo.h"
+#include "clsSSOleDBIntelliCombo.h"
 #include "modDatabase.h"
 
 #include <QGridLayout>
@@ -42,12 +43,14 @@ frmPersonaltausch::frmPersonaltausch(const QString &connectionString, std::funct
     lblBis = namedLabel(QString(), "lblBis", this);
     auto *Label1 = namedLabel(QStringLiteral("tausche"), "Label1", this);
     auto *Label3 = namedLabel(QStringLiteral("gegen"), "Label3", this);
-    auto *alt = new TypeAheadStaffCombo(comboColumns, this);
+    auto *alt = new IntelliStaffCombo(comboColumns, this);
     alt->setObjectName(QStringLiteral("cboPersonalAlt"));
-    auto *neu = new TypeAheadStaffCombo(comboColumns, this);
+    auto *neu = new IntelliStaffCombo(comboColumns, this);
     neu->setObjectName(QStringLiteral("cboPersonalNeu"));
     m_alt = alt;
     m_neu = neu;
+    m_altCombo = alt;
+    m_neuCombo = neu;
     Label1->setBuddy(alt);
     Label3->setBuddy(neu);
 
@@ -78,7 +81,16 @@ void frmPersonaltausch::Form_Load()
     Procedure proc("[frmPersonaltausch] Private Sub Form_Load()");
     // Both combos complete typed text to the first person whose surname begins with it, case
     // ignored; they insert nothing.
-    proc.run([] {});
+    proc.run([&] {
+        m_typeAheadAlt = std::make_unique<clsSSOleDBIntelliCombo>();
+        m_typeAheadAlt->Combo(m_altCombo);
+        m_typeAheadAlt->Enabled(true);
+        m_typeAheadAlt->IgnoreCase(true);
+        m_typeAheadNeu = std::make_unique<clsSSOleDBIntelliCombo>();
+        m_typeAheadNeu->Combo(m_neuCombo);
+        m_typeAheadNeu->Enabled(true);
+        m_typeAheadNeu->IgnoreCase(true);
+    });
 }
 
 qint16 frmPersonaltausch::ChangePersonal(QDate &p_dtFrom, QDate &p_dtTo)

@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 
+class DataCombo;
 class QLabel;
+class clsSSOleDBIntelliCombo;
 class QPushButton;
 class StaffCombo;
 
@@ -46,6 +48,10 @@ private:
     QDate m_to;
     DbConnection m_cn;
     StaffCombo *m_alt = nullptr;
+    DataCombo *m_altCombo = nullptr;
+    DataCombo *m_neuCombo = nullptr;
+    std::unique_ptr<clsSSOleDBIntelliCombo> m_typeAheadAlt;
+    std::unique_ptr<clsSSOleDBIntelliCombo> m_typeAheadNeu;
     StaffCombo *m_neu = nullptr;
     QPushButton *cmdCancel = nullptr;
     QPushButton *cmdChange = nullptr;

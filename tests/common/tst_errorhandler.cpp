@@ -65,7 +65,7 @@ int functionFailingAfter(int partial, bool *reachedEnd = nullptr)
 
 QPushButton *dialogButton(const QString &name)
 {
-    return ErrPtnr::dialog() ? ErrPtnr::dialog()->findChild<QPushButton *>(name) : nullptr;
+    return ErrorDialog::current() ? ErrorDialog::current()->findChild<QPushButton *>(name) : nullptr;
 }
 
 void clickReportButton(int index)
@@ -293,7 +293,7 @@ private slots:
         QVERIFY(!reachedEnd);
         QCOMPARE(modal.of(ModalRequest::Kind::Dialog).size(), 1);
         QVERIFY(!PendingError::isPending());
-        const QStringList values = ErrPtnr::dialog()->errorValues();
+        const QStringList values = ErrorDialog::current()->errorValues();
         QCOMPARE(values, (QStringList{QStringLiteral("91 (Object variable or With block variable not set)"),
                                       QStringLiteral("modTest"), QStringLiteral("Compute"), QStringLiteral("0")}));
     }
@@ -303,7 +303,7 @@ private slots:
         ModalRecorder modal(ModalRecorder::errorDialogAnswer(2));
         Procedure proc("[modTest] Sub Index()");
         proc.run([] { (void)std::vector<int>().at(3); });
-        QVERIFY(ErrPtnr::dialog()->errorValues().first().startsWith(QStringLiteral("9 (Subscript out of range")));
+        QVERIFY(ErrorDialog::current()->errorValues().first().startsWith(QStringLiteral("9 (Subscript out of range")));
     }
 
     void retryRunsTheStatementAgain()
@@ -324,7 +324,7 @@ private slots:
         QCOMPARE(after, QStringLiteral("ran"));
         QCOMPARE(modal.of(ModalRequest::Kind::Dialog).size(), 1);
         // Closing discarded the window with its list.
-        QVERIFY(!ErrPtnr::dialog());
+        QVERIFY(!ErrorDialog::current());
         QVERIFY(ErrPtnr::callStackLines().isEmpty());
     }
 
@@ -356,9 +356,12 @@ private slots:
 
     void endOnAnswer3()
     {
+        // The child runs on the platform plugin of this process, however this one was given it
+        // (environment or -platform).
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
-                    {QString::fromLatin1(childArgument), m_dir->path()});
+                    {QString::fromLatin1(childArgument), m_dir->path(), QStringLiteral("-platform"),
+                     QGuiApplication::platformName()});
         QVERIFY(child.waitForFinished(60000));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
@@ -394,7 +397,7 @@ private slots:
         QCOMPARE(modal.of(ModalRequest::Kind::Dialog).first().text, expected + QStringLiteral(" - Error Message"));
         ErrPtnr::SetProgInfo(QStringLiteral("Sentivo  V2.0.0"));
         functionFailingAfter(1);
-        QCOMPARE(ErrPtnr::dialog()->windowTitle(), QStringLiteral("Sentivo  V2.0.0 - Error Message"));
+        QCOMPARE(ErrorDialog::current()->windowTitle(), QStringLiteral("Sentivo  V2.0.0 - Error Message"));
     }
 
     void continuationButtons_data()
@@ -428,7 +431,7 @@ private slots:
         QPoint centreOffset;
         QList<int> frameTops;
         ModalRecorder modal(ModalRecorder::errorDialogAnswer(2, [&] {
-            ErrorDialog *d = ErrPtnr::dialog();
+            ErrorDialog *d = ErrorDialog::current();
             inner = d->size();
             const QRect screen = d->screen()->geometry();
             centreOffset = d->frameGeometry().center() - screen.center();
@@ -516,12 +519,12 @@ private slots:
     {
         ProblemReportData data;
         data.caption = QStringLiteral("Alarm  V0.9.1 - Error Message");
-        data.errorFrameCaption = ErrorDialog::errorFrameCaption();
-        data.errorTitles = ErrorDialog::errorTitles();
+        data.errorFrameCaption = ProblemReport::errorFrameCaption();
+        data.errorTitles = ProblemReport::errorTitles();
         data.errorValues = {QStringLiteral("91 (Object variable not set)"), QStringLiteral("frmLogin"),
                             QStringLiteral("cmdOK_Click"), QStringLiteral("0")};
         data.when = QDateTime(QDate(2024, 3, 7), QTime(14, 3, 27));
-        data.callStackFrameCaption = ErrorDialog::callStackFrameCaption();
+        data.callStackFrameCaption = ProblemReport::callStackFrameCaption();
         data.callStack = {QStringLiteral("14:03:27 [frmLogin] Private Sub cmdOK_Click()"), QStringLiteral("\tI_x:\t5")};
         data.systemInfo = {QStringLiteral("Debian GNU/Linux 12 (bookworm)"), QStringLiteral("6.1"),
                            QStringLiteral("0   -18-amd64")};
@@ -717,7 +720,7 @@ private slots:
         const PendingError::Scope pending({ErrorNumber::Overflow, QStringLiteral("Overflow"), QString(), 0});
         ShowErrorMessage(message);
         QVERIFY(modal.of(ModalRequest::Kind::MessageBox).isEmpty());
-        QCOMPARE(ErrPtnr::dialog()->errorValues(),
+        QCOMPARE(ErrorDialog::current()->errorValues(),
                  (QStringList{QStringLiteral("6 (Overflow)"), QString(), procedure, QStringLiteral("0")}));
     }
 };

@@ -1,4 +1,5 @@
 #include "ErrPtnr.h"
+#include "FormOnTop.h"
 #include "ModalRecorder.h"
 #include "ModalSeam.h"
 #include "modLibraryBasis.h"

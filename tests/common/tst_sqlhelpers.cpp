@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Quelle")), before);
         QCOMPARE(modal.of(ModalRequest::Kind::Dialog).size(), 1);
         QVERIFY(modal.of(ModalRequest::Kind::MessageBox).isEmpty());
-        const QStringList values = ErrPtnr::dialog()->errorValues();
+        const QStringList values = ErrorDialog::current()->errorValues();
         QVERIFY2(values.at(0).contains(QStringLiteral("UNIQUE constraint failed")), qPrintable(values.at(0)));
         QCOMPARE(values.at(1), QString());
         QCOMPARE(values.at(2), QStringLiteral("Error during Insert "));
@@ -156,7 +156,7 @@ private slots:
         ModalRecorder modal(ModalRecorder::errorDialogAnswer(2));
         QVERIFY(!SQLExecute(m_cn, QStringLiteral("INSERT INTO Meldungsevent (Meldungstext VALUES (?)"),
                             {QStringLiteral("x")}, QStringLiteral("MeldungsEvent"), QStringLiteral("Insert")));
-        QVERIFY(ErrPtnr::dialog()->errorValues().at(0).contains(QStringLiteral("syntax error")));
+        QVERIFY(ErrorDialog::current()->errorValues().at(0).contains(QStringLiteral("syntax error")));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Meldungsevent")), 0);
     }
 

@@ -205,6 +205,39 @@ private slots:
         QCOMPARE(errorNumberOf([&] { cn.openRecordset(QStringLiteral("SELECT ?"), {}); }), ErrorNumber::InvalidArgument);
     }
 
+    void wholeNumbersKeepAll64Bits_data()
+    {
+        QTest::addColumn<QVariant>("bound");
+        QTest::addColumn<qlonglong>("expected");
+        constexpr qint64 wide = Q_INT64_C(0x100000005); // 2^32 + 5: cut to 32 bits it reads 5
+        QTest::newRow("qlonglong") << QVariant(qlonglong(wide)) << qlonglong(wide);
+        QTest::newRow("negative qlonglong") << QVariant(qlonglong(-wide)) << qlonglong(-wide);
+        QTest::newRow("qulonglong") << QVariant(qulonglong(wide)) << qlonglong(wide);
+        QTest::newRow("long") << QVariant::fromValue(long(wide)) << qlonglong(wide);
+        QTest::newRow("largest") << QVariant(std::numeric_limits<qlonglong>::max())
+                                 << std::numeric_limits<qlonglong>::max();
+    }
+
+    // Both ways a value reaches a statement: execute and a record set's query.
+    void wholeNumbersKeepAll64Bits()
+    {
+        QFETCH(QVariant, bound);
+        QFETCH(qlonglong, expected);
+        DbConnection cn;
+        cn.open(m_db);
+        cn.execute(QStringLiteral("CREATE TEMP TABLE Wide (v INTEGER)"));
+        QCOMPARE(cn.execute(QStringLiteral("INSERT INTO Wide (v) VALUES (?)"), {bound}), 1);
+        Recordset stored = cn.openRecordset(QStringLiteral("SELECT v, typeof(v) FROM Wide"));
+        QCOMPARE(stored.value(0).toLongLong(), expected);
+        QCOMPARE(stored.value(1).toString(), QStringLiteral("integer"));
+        stored.close();
+        Recordset selected = cn.openRecordset(QStringLiteral("SELECT ?, typeof(?), count(*) FROM Wide WHERE v = ?"),
+                                              {bound, bound, bound});
+        QCOMPARE(selected.value(0).toLongLong(), expected);
+        QCOMPARE(selected.value(1).toString(), QStringLiteral("integer"));
+        QCOMPARE(selected.value(2).toLongLong(), 1LL);
+    }
+
     void staticConnectionSurvivesNormalExit()
     {
         QProcess child;

@@ -123,11 +123,11 @@ void TestDispatch::init()
     QFile::remove(m_folder->filePath(QStringLiteral("SMS.state")));
     for (const char *name : {"outgoing", "sent", "failed", "report"})
         QVERIFY(QDir().mkpath(spool(name)));
-    writeFile(SmsSettings::pathIn(m_folder->path()),
+    STOP_ON_FAILURE(writeFile(SmsSettings::pathIn(m_folder->path()),
               QStringLiteral("[Services]\n1=D1\n\n[D1]\nType=smstools\nOutgoing=%1\nSent=%2\nFailed=%3\nReports=%4\n"
                              "Report=yes\nCountryCode=49\n")
                   .arg(spool("outgoing"), spool("sent"), spool("failed"), spool("report"))
-                  .toUtf8());
+                  .toUtf8()));
 
     m_smtp = std::make_unique<HookedSmtpServer>();
     QVERIFY(m_smtp->listen());
@@ -214,15 +214,15 @@ void TestDispatch::daemonDelivers(const QString &fileName, int messageId)
     const QString from = QDir(spool("outgoing")).filePath(fileName);
     const QByteArray message = readFile(from);
     QVERIFY2(!message.isEmpty(), qPrintable(fileName));
-    writeFile(QDir(spool("sent")).filePath(fileName),
-              "Sent: 26-12-14 10:15:03\nMessage_id: " + QByteArray::number(messageId) + '\n' + message);
+    STOP_ON_FAILURE(writeFile(QDir(spool("sent")).filePath(fileName),
+              "Sent: 26-12-14 10:15:03\nMessage_id: " + QByteArray::number(messageId) + '\n' + message));
     QVERIFY(QFile::remove(from));
-    writeFile(QDir(spool("report")).filePath(QStringLiteral("GSM1.") + QString::number(++m_reportCount)),
+    STOP_ON_FAILURE(writeFile(QDir(spool("report")).filePath(QStringLiteral("GSM1.") + QString::number(++m_reportCount)),
               "From: " + meierNumber
                   + "\nFrom_SMSC: 491722270333\nSent: 26-12-14 10:15:03\nReceived: 26-12-14 10:15:09\n"
                     "Subject: GSM1\nModem: GSM1\nReport: yes\n\nSMS STATUS REPORT\nMessage_id: "
                   + QByteArray::number(messageId)
-                  + "\nDischarge_timestamp: 26-12-14 10:15:08\nStatus: 0,Ok,short message received by the SME\n");
+                  + "\nDischarge_timestamp: 26-12-14 10:15:08\nStatus: 0,Ok,short message received by the SME\n"));
     // First pass takes the reference from Sent, the second matches the report to it.
     m_window->mmSMSTool()->poll();
     m_window->mmSMSTool()->poll();
@@ -426,7 +426,7 @@ void TestDispatch::reportOfTheNewSmsDuringTheMailWaitIsKept()
         // The SMS of this very dispatch is delivered while the mail server keeps the client waiting.
         const QStringList files = outgoing();
         QCOMPARE(files.size(), 1);
-        daemonDelivers(files.first(), 31);
+        STOP_ON_FAILURE(daemonDelivers(files.first(), 31));
         reported = true;
     });
     m_window->ovtMeldungenSenden_OnTimer();
@@ -456,7 +456,7 @@ void TestDispatch::reportOfALaterEventDuringTheMailWaitIsKept()
 
     m_smtp->setBeforeAccept([&] {
         if (m_smtp->subjects().isEmpty())
-            daemonDelivers(secondFile, 32); // during the first event's mail session
+            STOP_ON_FAILURE(daemonDelivers(secondFile, 32)); // during the first event's mail session
     });
     m_window->ovtMeldungenSenden_OnTimer();
 
@@ -547,7 +547,7 @@ void TestDispatch::fileTriggerReachesThePersonOnDuty()
     m_window->ovtCheckEvents_OnTimer();
     QCOMPARE(TestDatabase::sqlite3(databasePath(), QStringLiteral("SELECT count(*) FROM Meldungsevent;")).trimmed(),
              QStringLiteral("0"));
-    writeFile(watched, "Alarm");
+    STOP_ON_FAILURE(writeFile(watched, "Alarm"));
     m_window->ovtCheckEvents_OnTimer();
     const qint64 id = column(1, "ID").toLongLong();
     QCOMPARE(id, qint64(1));
@@ -566,7 +566,7 @@ void TestDispatch::fileTriggerReachesThePersonOnDuty()
     QVERIFY2(sink.saved(1, "headers").startsWith("Subject:Störung Halle 3\n"), sink.saved(1, "headers").constData());
 
     // Delivery report: the SMS and the whole event are delivered.
-    daemonDelivers(file, 117);
+    STOP_ON_FAILURE(daemonDelivers(file, 117));
     QCOMPARE(statuses(id), QStringLiteral("100/100/100"));
     m_window->ovtErrorRefresh_OnTimer();
     QCOMPARE(m_window->grdMess()->cellText(0, 1), QStringLiteral("Störung Halle 3"));

@@ -30,6 +30,7 @@ private slots:
     void emptyTableGivesEmptyGrid();
     void closedRecordsetGivesEmptyGrid();
     void staticRecordsetIsReadFromItsFirstRow();
+    void separatorInsideTextKeepsColumns_data();
     void separatorInsideTextKeepsColumns();
     void failureLeavesGridRedrawing();
 
@@ -196,17 +197,43 @@ void TestEventLog::staticRecordsetIsReadFromItsFirstRow()
     QCOMPARE(grid->cellText(1, 1), QStringLiteral("eins"));
 }
 
+void TestEventLog::separatorInsideTextKeepsColumns_data()
+{
+    QTest::addColumn<QVariantList>("row"); // Zeitstempel, Meldungstext, StatusSMS, StatusEMail, GesendetAn
+    QTest::addColumn<QStringList>("cells");
+    const QString stamp = QStringLiteral("01.03.2024 10:00:00 ");
+    const QString to = QStringLiteral("Muster, Max ");
+    QTest::newRow("event text") << QVariantList{stamp, QStringLiteral("Pfad\tmit Tab"), 0, 998, to}
+                                << QStringList{stamp, QStringLiteral("Pfad mit Tab"), QStringLiteral("neu"),
+                                               QStringLiteral("keine EMail"), to};
+    QTest::newRow("time stamp") << QVariantList{QStringLiteral("01.03.2024\t10:00"), QStringLiteral("a"), 0, 0, to}
+                                << QStringList{QStringLiteral("01.03.2024 10:00"), QStringLiteral("a"),
+                                               QStringLiteral("neu"), QStringLiteral("neu"), to};
+    QTest::newRow("recipients") << QVariantList{stamp, QStringLiteral("a"), 100, 100, QStringLiteral("Muster,\tMax")}
+                                << QStringList{stamp, QStringLiteral("a"), QStringLiteral("gesendet"),
+                                               QStringLiteral("gesendet"), QStringLiteral("Muster, Max")};
+    // A status written as text is shown after "Wiederhlg. " as it is stored.
+    QTest::newRow("status texts") << QVariantList{stamp, QStringLiteral("a"), QStringLiteral("x\ty"),
+                                                  QStringLiteral("1\t2"), to}
+                                  << QStringList{stamp, QStringLiteral("a"), QStringLiteral("Wiederhlg. x y"),
+                                                 QStringLiteral("Wiederhlg. 1 2"), to};
+}
+
+// A field holding the grid's separator is shown with a blank in its place; the fields after it
+// stay in their columns.
 void TestEventLog::separatorInsideTextKeepsColumns()
 {
-    insertEvent(QStringLiteral("Pfad\tmit Tab"), QStringLiteral("t"), QStringLiteral("0"), QStringLiteral("998"),
-                QStringLiteral("Muster, Max "));
+    QFETCH(QVariantList, row);
+    QFETCH(QStringList, cells);
+    m_cn.execute(QStringLiteral("INSERT INTO Meldungsevent (Zeitstempel, Meldungstext, StatusSMS, StatusEMail, "
+                                "GesendetAn, Status) VALUES (?, ?, ?, ?, ?, 0)"),
+                 row);
     DataGrid *grid = newGrid();
     Recordset rs = m_cn.openRecordset(EventLog::query());
     EventLog::FillErrorGrid(rs, *grid, QStringLiteral("SVMain"));
-    QCOMPARE(grid->cellText(0, 1), QStringLiteral("Pfad mit Tab"));
-    QCOMPARE(grid->cellText(0, 2), QStringLiteral("neu"));
-    QCOMPARE(grid->cellText(0, 3), QStringLiteral("keine EMail"));
-    QCOMPARE(grid->cellText(0, 4), QStringLiteral("Muster, Max "));
+    QCOMPARE(grid->rows(), 1);
+    for (int column = 0; column < cells.size(); ++column)
+        QCOMPARE(grid->cellText(0, column), cells.at(column));
 }
 
 void TestEventLog::failureLeavesGridRedrawing()
@@ -220,7 +247,7 @@ void TestEventLog::failureLeavesGridRedrawing()
     ModalSeam::setHandler([&](const ModalRequest &request) {
         m_requests.append(request);
         if (request.kind == ModalRequest::Kind::Dialog) {
-            reported = ErrPtnr::dialog()->errorValues();
+            reported = ErrorDialog::current()->errorValues();
             for (QPushButton *button : request.dialog->findChildren<QPushButton *>()) {
                 if (button->text() == QStringLiteral("E&xit Procedure"))
                     button->click();

@@ -1,13 +1,8 @@
 #include "IcmpEcho.h"
-#include "Ipv4Address.h"
 #include "ScratchNetwork.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
-
-#include <arpa/inet.h>
-
-#include <optional>
 
 Q_DECLARE_METATYPE(IcmpEcho::SocketKind)
 
@@ -39,16 +34,13 @@ IcmpEcho::Options withKind(SocketKind kind)
 
 }
 
-class TestNet : public QObject
+class TestIcmp : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void parseAddress_data();
-    void parseAddress();
+    void initTestCase();
     void loopbackAnswers();
-    void unparsableAddressSendsNothing_data();
-    void unparsableAddressSendsNothing();
     void silentHostTimesOut_data();
     void silentHostTimesOut();
     void roundKeepsInputOrder_data();
@@ -59,60 +51,17 @@ private slots:
     void rawSocketWhenPingSocketsAreRefused();
 };
 
-void TestNet::parseAddress_data()
+// Without a socket of its own and without a network of its own the suite can probe nothing: it
+// is skipped as a whole, and CTest reports it so (alarm_add_test), never as passed.
+void TestIcmp::initTestCase()
 {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<qint64>("expected"); // -1: no address
-    QTest::addColumn<bool>("sameAsResolver");
-
-    const auto row = [](const char *name, const char *text, qint64 expected, bool same = true) {
-        QTest::newRow(name) << QString::fromUtf8(text) << expected << same;
-    };
-    row("loopback", "127.0.0.1", 0x7F000001);
-    row("private", "10.66.0.200", 0x0A4200C8);
-    row("zero", "0.0.0.0", 0);
-    row("two parts", "127.1", 0x7F000001);
-    row("three parts", "10.66.513", 0x0A420201);
-    row("one number", "16909060", 0x01020304);
-    row("hexadecimal", "0x7f.0.0.0X1", 0x7F000001);
-    row("octal", "010.0.0.01", 0x08000001);
-    row("trailing blank", "1.2.3.4 ", 0x01020304);
-    row("empty", "", -1);
-    row("host name", "watch-host", -1);
-    row("dotted host name", "host.example", -1);
-    row("broadcast", "255.255.255.255", -1);
-    row("broadcast as number", "0xffffffff", -1);
-    row("byte too large", "1.2.3.256", -1);
-    row("last part too large", "1.2.65536", -1);
-    row("number too large", "4294967296", -1);
-    row("five parts", "1.2.3.4.5", -1);
-    row("empty part", "1..3.4", -1);
-    row("trailing dot", "1.2.3.", -1);
-    row("leading blank", " 1.2.3.4", -1);
-    row("octal digit 8", "08.1.1.1", -1);
-    row("hex without digits", "0x.1.1.1", -1);
-    row("trailing letter", "1.2.3.4x", -1);
-    row("sign", "+1.2.3.4", -1);
-    row("non-ASCII digit", "\xef\xbc\x91.2.3.4", -1);
-    // The resolver ignores whatever follows a blank; a trigger text is the address and nothing else.
-    row("words after blank", "1.2.3.4 and more", -1, false);
+    if (IcmpEcho::availableSocketKind() == SocketKind::None
+        && !ScratchNetwork::run(QStringLiteral("true"), [] {}).isEmpty())
+        QSKIP("no privileges for ICMP: neither a ping or raw socket (net.ipv4.ping_group_range, CAP_NET_RAW) "
+              "nor a network namespace of the test's own");
 }
 
-void TestNet::parseAddress()
-{
-    QFETCH(QString, text);
-    QFETCH(qint64, expected);
-    QFETCH(bool, sameAsResolver);
-
-    const std::optional<quint32> parsed = parseIpv4Address(text);
-    QCOMPARE(parsed.has_value() ? qint64(*parsed) : qint64(-1), expected);
-    if (sameAsResolver) {
-        const in_addr_t resolver = ::inet_addr(text.toLatin1().constData());
-        QCOMPARE(resolver == INADDR_NONE ? qint64(-1) : qint64(ntohl(resolver)), expected);
-    }
-}
-
-void TestNet::loopbackAnswers()
+void TestIcmp::loopbackAnswers()
 {
     if (IcmpEcho::availableSocketKind() == SocketKind::None)
         QSKIP("this process may open neither a ping socket nor a raw socket "
@@ -120,26 +69,7 @@ void TestNet::loopbackAnswers()
     QCOMPARE(IcmpEcho::ping(QStringLiteral("127.0.0.1")), Answered);
 }
 
-void TestNet::unparsableAddressSendsNothing_data()
-{
-    QTest::addColumn<QString>("address");
-    QTest::newRow("host name") << QStringLiteral("localhost");
-    QTest::newRow("empty") << QString();
-    QTest::newRow("broadcast") << QStringLiteral("255.255.255.255");
-}
-
-void TestNet::unparsableAddressSendsNothing()
-{
-    QFETCH(QString, address);
-    QCOMPARE(IcmpEcho::ping(address), NoProbe);
-    // No socket opened means no request and no wait.
-    SocketKind used = SocketKind::Any;
-    QCOMPARE(IcmpEcho::pingAll({address, address}, IcmpEcho::Options(), &used),
-             QList<long>({NoProbe, NoProbe}));
-    QCOMPARE(used, SocketKind::None);
-}
-
-void TestNet::silentHostTimesOut_data()
+void TestIcmp::silentHostTimesOut_data()
 {
     QTest::addColumn<SocketKind>("kind");
     QTest::newRow("any") << SocketKind::Any;
@@ -148,7 +78,7 @@ void TestNet::silentHostTimesOut_data()
     QTest::newRow("raw socket") << SocketKind::Raw;
 }
 
-void TestNet::silentHostTimesOut()
+void TestIcmp::silentHostTimesOut()
 {
     QFETCH(SocketKind, kind);
     long result = Answered;
@@ -170,14 +100,14 @@ void TestNet::silentHostTimesOut()
     qInfo("silent host over a %s: %lld ms", qPrintable(kindName(used)), elapsed);
 }
 
-void TestNet::roundKeepsInputOrder_data()
+void TestIcmp::roundKeepsInputOrder_data()
 {
     QTest::addColumn<SocketKind>("kind");
     QTest::newRow("ping socket") << SocketKind::Datagram;
     QTest::newRow("raw socket") << SocketKind::Raw;
 }
 
-void TestNet::roundKeepsInputOrder()
+void TestIcmp::roundKeepsInputOrder()
 {
     QFETCH(SocketKind, kind);
     const QStringList addresses = {
@@ -200,12 +130,12 @@ void TestNet::roundKeepsInputOrder()
     QCOMPARE(results, expected);
 }
 
-void TestNet::largeRoundLosesNoReply_data()
+void TestIcmp::largeRoundLosesNoReply_data()
 {
     roundKeepsInputOrder_data();
 }
 
-void TestNet::largeRoundLosesNoReply()
+void TestIcmp::largeRoundLosesNoReply()
 {
     // More replies than a default receive buffer holds come back before the last request is out.
     QFETCH(SocketKind, kind);
@@ -224,14 +154,14 @@ void TestNet::largeRoundLosesNoReply()
     QCOMPARE(results, QList<long>(addresses.size(), Answered));
 }
 
-void TestNet::rawSocketWhenPingSocketsAreRefused_data()
+void TestIcmp::rawSocketWhenPingSocketsAreRefused_data()
 {
     QTest::addColumn<bool>("pingSocketsAllowed");
     QTest::newRow("allowed") << true;
     QTest::newRow("refused") << false;
 }
 
-void TestNet::rawSocketWhenPingSocketsAreRefused()
+void TestIcmp::rawSocketWhenPingSocketsAreRefused()
 {
     QFETCH(bool, pingSocketsAllowed);
     long result = NoProbe;
@@ -249,5 +179,5 @@ void TestNet::rawSocketWhenPingSocketsAreRefused()
     QCOMPARE(result, Answered);
 }
 
-QTEST_GUILESS_MAIN(TestNet)
+QTEST_GUILESS_MAIN(TestIcmp)
 #include "tst_icmp.moc"

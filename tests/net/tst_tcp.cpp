@@ -137,8 +137,8 @@ private slots:
         QTest::addColumn<bool>("connectFirst");
         QTest::addColumn<bool>("sendInstead");
         QTest::addColumn<long>("number");
-        QTest::newRow("port is no number") << QStringLiteral("smtp") << false << false << long(TcpError::InvalidPropertyValue);
-        QTest::newRow("port out of range") << QStringLiteral("70000") << false << false << long(TcpError::InvalidPropertyValue);
+        QTest::newRow("port is no number") << QStringLiteral("smtp") << false << false << ErrorNumber::InvalidPropertyValue;
+        QTest::newRow("port out of range") << QStringLiteral("70000") << false << false << ErrorNumber::InvalidPropertyValue;
         QTest::newRow("send while closed") << QStringLiteral("25") << false << true << long(TcpError::WrongState);
         QTest::newRow("connect while connected") << QString() << true << false << long(TcpError::InvalidOperation);
     }

@@ -103,7 +103,7 @@ private slots:
         QFETCH(QString, section);
         QFETCH(QString, key);
         QFETCH(QString, expected);
-        writeFile(m_ini, "top=0\r\n[Main]\r\na=1\r\nbare\r\nempty=\r\n");
+        STOP_ON_FAILURE(writeFile(m_ini, "top=0\r\n[Main]\r\na=1\r\nbare\r\nempty=\r\n"));
         QCOMPARE(read(m_ini, section, key, QStringLiteral("dflt  ")), expected);
     }
 
@@ -119,7 +119,7 @@ private slots:
     void missingOrBadFileGivesDefault()
     {
         QFETCH(QString, path);
-        writeFile(m_dir->filePath(QStringLiteral("plain.txt")), "[Main]\r\na=1\r\n");
+        STOP_ON_FAILURE(writeFile(m_dir->filePath(QStringLiteral("plain.txt")), "[Main]\r\na=1\r\n"));
         const QString full = path.isEmpty() ? m_dir->path() : m_dir->filePath(path);
         QCOMPARE(read(full, QStringLiteral("Main"), QStringLiteral("a")), QStringLiteral("<default>"));
         if (path != QStringLiteral("missing.ini"))
@@ -129,7 +129,7 @@ private slots:
 
     void namesMatchWithoutCase()
     {
-        writeFile(m_ini, AnsiCodePage::encode(QStringLiteral("[ Größe ]\r\n  Äpfel = rot \r\n")));
+        STOP_ON_FAILURE(writeFile(m_ini, AnsiCodePage::encode(QStringLiteral("[ Größe ]\r\n  Äpfel = rot \r\n"))));
         QCOMPARE(read(m_ini, QStringLiteral("GRÖSSE"), QStringLiteral("äpfel")), QStringLiteral("<default>"));
         QCOMPARE(read(m_ini, QStringLiteral("GRÖßE"), QStringLiteral("äPFEL")), QStringLiteral("rot"));
         QVERIFY(write(m_ini, QStringLiteral("größe"), QStringLiteral("ÄPFEL"), QStringLiteral("grün")));
@@ -138,7 +138,7 @@ private slots:
 
     void firstSectionAndKeyCount()
     {
-        writeFile(m_ini, "[S]\r\nk=1\r\nK=2\r\n[s]\r\nk=3\r\nonly=4\r\n");
+        STOP_ON_FAILURE(writeFile(m_ini, "[S]\r\nk=1\r\nK=2\r\n[s]\r\nk=3\r\nonly=4\r\n"));
         QCOMPARE(read(m_ini, QStringLiteral("s"), QStringLiteral("k")), QStringLiteral("1"));
         QCOMPARE(read(m_ini, QStringLiteral("s"), QStringLiteral("only")), QStringLiteral("<default>"));
     }
@@ -160,7 +160,7 @@ private slots:
     {
         QFETCH(QByteArray, line);
         QFETCH(QString, expected);
-        writeFile(m_ini, "[S]\r\n" + line + "\r\n");
+        STOP_ON_FAILURE(writeFile(m_ini, "[S]\r\n" + line + "\r\n"));
         QCOMPARE(read(m_ini, QStringLiteral("S"), QStringLiteral("k")), expected);
     }
 
@@ -211,7 +211,7 @@ private slots:
                                   "; about B\n"
                                   "[B]\n"
                                   "z=3";
-        writeFile(m_ini, before);
+        STOP_ON_FAILURE(writeFile(m_ini, before));
         QVERIFY(write(m_ini, QStringLiteral("A"), QStringLiteral("y"), QStringLiteral("2")));
         QVERIFY(write(m_ini, QStringLiteral("B"), QStringLiteral("w"), QStringLiteral("4")));
         QVERIFY(write(m_ini, QStringLiteral("C"), QStringLiteral("v"), QStringLiteral("5")));
@@ -234,8 +234,8 @@ private slots:
 
     void nullKeyRemovesEverySectionOfTheName()
     {
-        writeFile(m_ini, "[Keep]\r\nk=1\r\n\r\n[Del]\r\na=1\r\n; inside\r\nb=2\r\n\r\n; about Keep2\r\n"
-                          "[Keep2]\r\nm=1\r\n[DEL]\r\nc=3\r\n");
+        STOP_ON_FAILURE(writeFile(m_ini, "[Keep]\r\nk=1\r\n\r\n[Del]\r\na=1\r\n; inside\r\nb=2\r\n\r\n; about Keep2\r\n"
+                          "[Keep2]\r\nm=1\r\n[DEL]\r\nc=3\r\n"));
         QVERIFY(ProfileFile::writeString(m_ini, QStringLiteral("del"), std::nullopt, std::nullopt));
         QCOMPARE(readFile(m_ini), QByteArray("[Keep]\r\nk=1\r\n\r\n; about Keep2\r\n[Keep2]\r\nm=1\r\n"));
         QCOMPARE(read(m_ini, QStringLiteral("Del"), QStringLiteral("a")), QStringLiteral("<default>"));
@@ -248,7 +248,7 @@ private slots:
 
     void nullValueRemovesTheKey()
     {
-        writeFile(m_ini, "[S]\r\na=1\r\nb=2\r\nA=3\r\n[T]\r\na=4\r\n");
+        STOP_ON_FAILURE(writeFile(m_ini, "[S]\r\na=1\r\nb=2\r\nA=3\r\n[T]\r\na=4\r\n"));
         QVERIFY(ProfileFile::writeString(m_ini, QStringLiteral("s"), QStringLiteral("A"), std::nullopt));
         QCOMPARE(readFile(m_ini), QByteArray("[S]\r\nb=2\r\n[T]\r\na=4\r\n"));
     }
@@ -265,7 +265,7 @@ private slots:
 
     void utf8FileWithMarkStaysUtf8()
     {
-        writeFile(m_ini, "\xEF\xBB\xBF[Größe]\nΩ=ä\n");
+        STOP_ON_FAILURE(writeFile(m_ini, "\xEF\xBB\xBF[Größe]\nΩ=ä\n"));
         QCOMPARE(read(m_ini, QStringLiteral("größe"), QStringLiteral("ω")), QStringLiteral("ä"));
         QVERIFY(write(m_ini, QStringLiteral("Größe"), QStringLiteral("Ü"), QStringLiteral("€")));
         QCOMPARE(readFile(m_ini), QByteArray("\xEF\xBB\xBF[Größe]\nΩ=ä\nÜ=€\n"));
@@ -291,14 +291,14 @@ private slots:
         QFETCH(QString, section);
         QFETCH(QString, key);
         QFETCH(QString, value);
-        writeFile(m_ini, "[S]\r\nk=old\r\n");
+        STOP_ON_FAILURE(writeFile(m_ini, "[S]\r\nk=old\r\n"));
         QVERIFY(!write(m_ini, section, key, value));
         QCOMPARE(readFile(m_ini), QByteArray("[S]\r\nk=old\r\n"));
     }
 
     void readOnlyFolderChangesNothing()
     {
-        writeFile(m_ini, "[S]\r\nk=old\r\n");
+        STOP_ON_FAILURE(writeFile(m_ini, "[S]\r\nk=old\r\n"));
         QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
         if (permissionsIgnored(m_dir->path()))
             return rerunUnprivileged("readOnlyFolderChangesNothing");
@@ -312,7 +312,7 @@ private slots:
 
     void readOnlyFileIsNotReplaced()
     {
-        writeFile(m_ini, "[S]\r\nk=old\r\n");
+        STOP_ON_FAILURE(writeFile(m_ini, "[S]\r\nk=old\r\n"));
         QVERIFY(QFile::setPermissions(m_ini, QFile::ReadOwner));
         QFile probe(m_ini);
         if (probe.open(QIODevice::ReadWrite))

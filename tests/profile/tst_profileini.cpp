@@ -80,7 +80,7 @@ private slots:
         QFETCH(QByteArray, stored);
         QFETCH(QString, text);
         QFETCH(double, number);
-        writeFile(m_ini, "[S]\r\nk=" + stored + "\r\n");
+        STOP_ON_FAILURE(writeFile(m_ini, "[S]\r\nk=" + stored + "\r\n"));
         clsProfileINI ini;
         QCOMPARE(ini.GetProfileText(m_ini, QStringLiteral("s"), QStringLiteral("K"), QStringLiteral("d")), text);
         const QVariant value = ini.GetProfileNumber(m_ini, QStringLiteral("S"), QStringLiteral("k"), 99);
@@ -138,7 +138,7 @@ private slots:
         QFETCH(qint16, def);
         QFETCH(qint16, expected);
         QFETCH(qint16, entry);
-        writeFile(m_ini, "[S]\r\n" + file + "\r\n");
+        STOP_ON_FAILURE(writeFile(m_ini, "[S]\r\n" + file + "\r\n"));
         clsProfileINI ini;
         QCOMPARE(ini.GetProfileSwitch(m_ini, QStringLiteral("S"), QStringLiteral("k"), def), expected);
         QCOMPARE(ini.GetSwitchEntry(m_ini, QStringLiteral("S"), QStringLiteral("k"), def), entry);
@@ -250,7 +250,7 @@ private slots:
         QListWidget list;
         list.addItems(items);
         for (QWidget *control : {static_cast<QWidget *>(&combo), static_cast<QWidget *>(&list)}) {
-            writeFile(m_ini, "[L]\r\n1=alt\r\n4=alt\r\nx=alt\r\n\r\n[Other]\r\nx=1\r\n");
+            STOP_ON_FAILURE(writeFile(m_ini, "[L]\r\n1=alt\r\n4=alt\r\nx=alt\r\n\r\n[Other]\r\nx=1\r\n"));
             clsProfileINI ini;
             ModalRecorder modal;
             ini.SetEntriesList(m_ini, QStringLiteral("l"), control, clear);
@@ -320,7 +320,7 @@ private slots:
     void badPathsAreQuiet()
     {
         QFETCH(QString, path);
-        writeFile(m_dir->filePath(QStringLiteral("file.txt")), "[S]\r\nk=1\r\n");
+        STOP_ON_FAILURE(writeFile(m_dir->filePath(QStringLiteral("file.txt")), "[S]\r\nk=1\r\n"));
         const QString full = path.isEmpty() ? path : m_dir->filePath(path);
         ModalRecorder modal;
         clsProfileINI ini;

@@ -3,6 +3,7 @@
 #include "Functions.h"
 #include "ModalSeam.h"
 #include "ProgramFolder.h"
+#include "RosterTypes.h"
 #include "TestDatabase.h"
 #include "modPlanGlobal.h"
 

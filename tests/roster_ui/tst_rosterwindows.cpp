@@ -9,12 +9,14 @@
 #include "frmDailyPlan.h"
 #include "frmPersonaltausch.h"
 #include "frmPlan.h"
+#include "DataCombo.h"
 #include "Dispatch.h"
 #include "SmsComponent.h"
 #include "TcpClient.h"
 #include "modSVGlobal.h"
 #include "modPlanGlobal.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -491,14 +493,17 @@ void TestRosterWindows::dailyView()
 }
 
 namespace {
-// Types into a swap combo as a user would.
+// Types into a swap combo as a user would: the window active, the combo focused, key by key.
 void typeInto(QDialog *dialog, const char *combo, const QString &text)
 {
-    auto *box = dialog->findChild<QComboBox *>(QString::fromLatin1(combo));
-    box->setFocus();
-    box->lineEdit()->selectAll();
-    QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
-    QTest::keyClicks(box->lineEdit(), text);
+    auto *box = dialog->findChild<DataCombo *>(QString::fromLatin1(combo));
+    QApplication::setActiveWindow(dialog);
+    box->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    box->setText(QString());
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key(c.toUpper().unicode()), QString(c),
+                            c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
 }
 }
 

@@ -49,7 +49,7 @@ private:
                                      spool(QStringLiteral("failed")), spool(QStringLiteral("report")),
                                      spool(QStringLiteral("missing")))
             + extra;
-        writeFile(SmsSettings::pathIn(m_settings), ini.toUtf8());
+        STOP_ON_FAILURE(writeFile(SmsSettings::pathIn(m_settings), ini.toUtf8()));
     }
 
     SmsComponent &startComponent()
@@ -76,7 +76,7 @@ private:
         const QString from = QDir(spool(QStringLiteral("outgoing"))).filePath(fileName);
         const QByteArray content = readFile(from);
         QVERIFY(!content.isEmpty());
-        writeFile(QDir(spool(toFolder)).filePath(fileName), addedHeaders + content);
+        STOP_ON_FAILURE(writeFile(QDir(spool(toFolder)).filePath(fileName), addedHeaders + content));
         QVERIFY(QFile::remove(from));
     }
 
@@ -185,7 +185,7 @@ private slots:
             if (QFileInfo(spool(QStringLiteral("outgoing"))).isWritable())
                 QSKIP("running with rights that ignore folder permissions");
         }
-        writeFile(spool(QStringLiteral("plainfile")), "x");
+        STOP_ON_FAILURE(writeFile(spool(QStringLiteral("plainfile")), "x"));
         writeIni(QStringLiteral("\n[FileNotFolder]\nType=smstools\nOutgoing=") + spool(QStringLiteral("plainfile")) + u'\n');
         SmsComponent &sms = startComponent();
         QCOMPARE(sms.messageCreate(service, QStringLiteral("Text"), fon), 0);
@@ -205,7 +205,7 @@ private slots:
         QString next = onlyOutgoingFile();
         next.replace(QRegularExpression(QStringLiteral("-\\d+$")), u'-' + QString::number(first + 1));
         const QString taken = QDir(spool(QStringLiteral("outgoing"))).filePath(next);
-        writeFile(taken, "someone else's");
+        STOP_ON_FAILURE(writeFile(taken, "someone else's"));
         QCOMPARE(sms.messageCreate(QStringLiteral("D1"), QStringLiteral("b"), QStringLiteral("+491")), 0);
         QCOMPARE(readFile(taken), QByteArray("someone else's"));
         QCOMPARE(outgoingFiles().size(), 2); // no temporary left behind
@@ -262,8 +262,8 @@ private slots:
         for (const QByteArray &status : std::as_const(reportStatuses)) {
             sms.poll();
             QCOMPARE(sent.count(), 0); // waiting for the (final) report
-            writeFile(spool(QStringLiteral("report/GSM1.r%1")).arg(++reportNumber),
-                      statusReport("491711234567", 117, status));
+            STOP_ON_FAILURE(writeFile(spool(QStringLiteral("report/GSM1.r%1")).arg(++reportNumber),
+                      statusReport("491711234567", 117, status)));
         }
         sms.poll();
         sms.poll();
@@ -283,13 +283,13 @@ private slots:
         // or about another number.
         QString unknown = name;
         unknown.replace(QRegularExpression(QStringLiteral("-\\d+$")), QStringLiteral("-999"));
-        writeFile(QDir(spool(QStringLiteral("failed"))).filePath(unknown), "To: 491711234567\n\nx");
-        writeFile(spool(QStringLiteral("failed/foreign")), "To: 491711234567\n\nx");
-        writeFile(spool(QStringLiteral("report/GSM1.a")), statusReport("491711234567", 6, "0,Ok"));
-        writeFile(spool(QStringLiteral("report/GSM1.b")), statusReport("49170999", 5, "0,Ok"));
+        STOP_ON_FAILURE(writeFile(QDir(spool(QStringLiteral("failed"))).filePath(unknown), "To: 491711234567\n\nx"));
+        STOP_ON_FAILURE(writeFile(spool(QStringLiteral("failed/foreign")), "To: 491711234567\n\nx"));
+        STOP_ON_FAILURE(writeFile(spool(QStringLiteral("report/GSM1.a")), statusReport("491711234567", 6, "0,Ok")));
+        STOP_ON_FAILURE(writeFile(spool(QStringLiteral("report/GSM1.b")), statusReport("49170999", 5, "0,Ok")));
         sms.poll();
         QCOMPARE(sent.count(), 0);
-        writeFile(spool(QStringLiteral("report/GSM1.c")), statusReport("491711234567", 5, "0,Ok"));
+        STOP_ON_FAILURE(writeFile(spool(QStringLiteral("report/GSM1.c")), statusReport("491711234567", 5, "0,Ok")));
         sms.poll();
         QCOMPARE(sent.count(), 1);
         QCOMPARE(sent.first().at(0).toInt(), index);
@@ -301,16 +301,16 @@ private slots:
         QSignalSpy sent(&sms, &SmsComponent::messageSent);
         const int index = sms.messageCreate(QStringLiteral("D1"), QStringLiteral("Alarm"), QStringLiteral("+491711234567"));
         daemonMoves(onlyOutgoingFile(), QStringLiteral("sent"), "Message_id: 9\n");
-        writeFile(spool(QStringLiteral("report/empty")), QByteArray());
-        writeFile(spool(QStringLiteral("report/binary")), QByteArray("\x00\xff\x10:\n\n\x01", 7));
-        writeFile(spool(QStringLiteral("report/no-id")), "From: 491711234567\n\nSMS STATUS REPORT\nMessage_id: x\nStatus: 0,Ok\n");
-        writeFile(spool(QStringLiteral("report/no-status")), "From: 491711234567\n\nSMS STATUS REPORT\nMessage_id: 9\n");
-        writeFile(spool(QStringLiteral("report/no-header")), "SMS STATUS REPORT\nMessage_id: 9\nStatus: 0,Ok\n");
-        writeFile(spool(QStringLiteral("report/huge")), QByteArray(200 * 1024, 'x'));
+        STOP_ON_FAILURE(writeFile(spool(QStringLiteral("report/empty")), QByteArray()));
+        STOP_ON_FAILURE(writeFile(spool(QStringLiteral("report/binary")), QByteArray("\x00\xff\x10:\n\n\x01", 7)));
+        STOP_ON_FAILURE(writeFile(spool(QStringLiteral("report/no-id")), "From: 491711234567\n\nSMS STATUS REPORT\nMessage_id: x\nStatus: 0,Ok\n"));
+        STOP_ON_FAILURE(writeFile(spool(QStringLiteral("report/no-status")), "From: 491711234567\n\nSMS STATUS REPORT\nMessage_id: 9\n"));
+        STOP_ON_FAILURE(writeFile(spool(QStringLiteral("report/no-header")), "SMS STATUS REPORT\nMessage_id: 9\nStatus: 0,Ok\n"));
+        STOP_ON_FAILURE(writeFile(spool(QStringLiteral("report/huge")), QByteArray(200 * 1024, 'x')));
         QVERIFY(QDir(spool(QStringLiteral("report"))).mkdir(QStringLiteral("a-folder")));
         sms.poll();
         QCOMPARE(sent.count(), 0);
-        writeFile(spool(QStringLiteral("report/good")), statusReport("491711234567", 9, "0,Ok"));
+        STOP_ON_FAILURE(writeFile(spool(QStringLiteral("report/good")), statusReport("491711234567", 9, "0,Ok")));
         sms.poll();
         QCOMPARE(sent.count(), 1);
         QCOMPARE(sent.first().at(0).toInt(), index);
@@ -336,7 +336,7 @@ private slots:
         for (const QString &f : outgoingFiles())
             secondFile = f;
         daemonMoves(secondFile, QStringLiteral("failed"), "Failed: now\n");
-        writeFile(spool(QStringLiteral("report/GSM1.x")), statusReport("491711234567", 40, "0,Ok"));
+        STOP_ON_FAILURE(writeFile(spool(QStringLiteral("report/GSM1.x")), statusReport("491711234567", 40, "0,Ok")));
 
         SmsComponent &sms = startComponent();
         QSignalSpy sent(&sms, &SmsComponent::messageSent);
@@ -376,7 +376,7 @@ private slots:
             onDiskAtCrash = file.readAll();
             m_sms.reset();
         }
-        writeFile(statePath, onDiskAtCrash);
+        STOP_ON_FAILURE(writeFile(statePath, onDiskAtCrash));
         SmsComponent &sms = startComponent();
         QVERIFY(sms.messageCreate(QStringLiteral("D1"), QStringLiteral("y"), QStringLiteral("+491711234567")) > last);
     }
@@ -400,7 +400,7 @@ private slots:
             onDiskAtEnd = readFile(statePath);
             m_sms.reset();
         }
-        writeFile(statePath, onDiskAtEnd);
+        STOP_ON_FAILURE(writeFile(statePath, onDiskAtEnd));
         daemonMoves(onlyOutgoingFile(), QStringLiteral("sent"), "Sent: now\n");
 
         SmsComponent &sms = startComponent();
@@ -425,7 +425,7 @@ private slots:
 
     void damagedCounterStopsStart()
     {
-        writeFile(QDir(m_settings).filePath(SmsState::fileName()), "{ not json");
+        STOP_ON_FAILURE(writeFile(QDir(m_settings).filePath(SmsState::fileName()), "{ not json"));
         SmsComponent sms;
         QVERIFY(!sms.start(m_settings));
         QVERIFY(sms.lastError().contains(SmsState::fileName()));

@@ -6,6 +6,7 @@
 #include "SmsReport.h"
 #include "SmsSettings.h"
 #include "TestDatabase.h"
+#include "TestFiles.h"
 #include "modSMS.h"
 #include "modSVGlobal.h"
 
@@ -41,13 +42,6 @@ EventList storedEvents()
         rs.moveNext();
     }
     return rows.join(u' ');
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    f.write(bytes);
 }
 
 }
@@ -165,10 +159,10 @@ private slots:
         const QString outgoing = path(QStringLiteral("spool/outgoing"));
         const QString sent = path(QStringLiteral("spool/sent"));
         QVERIFY(QDir().mkpath(settings) && QDir().mkpath(outgoing) && QDir().mkpath(sent));
-        writeFile(SmsSettings::pathIn(settings),
+        STOP_ON_FAILURE(writeFile(SmsSettings::pathIn(settings),
                   QStringLiteral("[Services]\n1=Quiet\n\n[Quiet]\nType=smstools\nOutgoing=%1\nSent=%2\nReport=no\n")
                       .arg(outgoing, sent)
-                      .toUtf8());
+                      .toUtf8()));
 
         SmsComponent notStarted;
         QCOMPARE(SendSMS(notStarted, QStringLiteral("Quiet"), QStringLiteral("Alarm"), QStringLiteral("+491711234567")), 0);

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QTest>
 
+#include "StopOnFailure.h"
+
 // Whole-file helpers for tests that play an outside program (a daemon, an editor of a file).
+// Call writeFile through STOP_ON_FAILURE.
 inline void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);

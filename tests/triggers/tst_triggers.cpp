@@ -4,6 +4,7 @@
 #include "ModalSeam.h"
 #include "ProgramFolder.h"
 #include "ScratchNetwork.h"
+#include "StopOnFailure.h"
 #include "TestDatabase.h"
 #include "TriggerCheck.h"
 #include "modPingFunctions.h"
@@ -226,7 +227,7 @@ void TestTriggers::fileTrigger()
     const auto apply = [this](const QString &step) {
         for (const QString &part : step.split(u',')) {
             if (part.startsWith(QStringLiteral("size:")))
-                writeFile(QStringLiteral("watched.txt"), part.mid(5).toLongLong());
+                STOP_ON_FAILURE(writeFile(QStringLiteral("watched.txt"), part.mid(5).toLongLong()));
             else if (part == QStringLiteral("delete"))
                 QFile::remove(file(QStringLiteral("watched.txt")));
         }
@@ -259,7 +260,7 @@ void TestTriggers::eventRowStartsWithInitialStatus()
     QFETCH(int, status);
     define(1, QStringLiteral("Datei da"), 1, file(QStringLiteral("a.txt")), 1, sms);
     start();
-    writeFile(QStringLiteral("a.txt"), 3);
+    STOP_ON_FAILURE(writeFile(QStringLiteral("a.txt"), 3));
     CheckEvents();
 
     const QList<EventRow> rows = events();
@@ -282,22 +283,22 @@ void TestTriggers::triggersFireInTableOrder()
     define(3, QStringLiteral("first"), 1, file(QStringLiteral("a.txt")), 1);
     define(41, QStringLiteral("quiet"), 1, file(QStringLiteral("c.txt")), 1);
     start();
-    writeFile(QStringLiteral("b.txt"), 1);
-    writeFile(QStringLiteral("a.txt"), 1);
+    STOP_ON_FAILURE(writeFile(QStringLiteral("b.txt"), 1));
+    STOP_ON_FAILURE(writeFile(QStringLiteral("a.txt"), 1));
     CheckEvents();
     QCOMPARE(eventTexts(), QStringList({QStringLiteral("first"), QStringLiteral("second")}));
 }
 
 void TestTriggers::otherSourcesAreCopiedButNeverMeasured()
 {
-    writeFile(QStringLiteral("present.txt"), 7);
+    STOP_ON_FAILURE(writeFile(QStringLiteral("present.txt"), 7));
     define(1, QStringLiteral("source three"), 3, file(QStringLiteral("present.txt")), 5);
     define(2, QStringLiteral("no source"), QVariant(), file(QStringLiteral("present.txt")), 5);
     start();
     QCOMPARE(grsTriggerState.recordCount(), 2);
     QCOMPARE(storedValue(1), qint64(-1));
     QCOMPARE(storedValue(2), qint64(-1));
-    writeFile(QStringLiteral("present.txt"), 70);
+    STOP_ON_FAILURE(writeFile(QStringLiteral("present.txt"), 70));
     CheckEvents();
     QCOMPARE(storedValue(1), qint64(-1));
     QVERIFY(events().isEmpty());
@@ -379,8 +380,8 @@ void TestTriggers::hostBackAndLostInTableOrder()
     setStoredValue(2, -1);
     setStoredValue(4, -1);
     setStoredValue(5, 0);
-    writeFile(QStringLiteral("1.txt"), 1);
-    writeFile(QStringLiteral("3.txt"), 1);
+    STOP_ON_FAILURE(writeFile(QStringLiteral("1.txt"), 1));
+    STOP_ON_FAILURE(writeFile(QStringLiteral("3.txt"), 1));
     CheckEvents();
     QCOMPARE(eventTexts(), QStringList({QStringLiteral("file 1"), QStringLiteral("back A"), QStringLiteral("file 3"),
                                         QStringLiteral("back B"), QStringLiteral("lost")}));
@@ -394,7 +395,7 @@ void TestTriggers::tickDuringDialogIsSkipped()
 {
     gcnWatcher().execute(QStringLiteral("CREATE TRIGGER RefuseEvent BEFORE INSERT ON Meldungsevent "
                                         "WHEN NEW.Meldungstext = 'refused' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    writeFile(QStringLiteral("grows.txt"), 10);
+    STOP_ON_FAILURE(writeFile(QStringLiteral("grows.txt"), 10));
     define(1, QStringLiteral("grown"), 1, file(QStringLiteral("grows.txt")), 5);
     define(2, QStringLiteral("refused"), 1, file(QStringLiteral("new.txt")), 1);
     start();
@@ -403,11 +404,11 @@ void TestTriggers::tickDuringDialogIsSkipped()
     m_onErrorDialog = [&] {
         // Another tick arrives while the first one waits in the dialog; the file it would see changed.
         m_onErrorDialog = nullptr;
-        writeFile(QStringLiteral("grows.txt"), 20);
+        STOP_ON_FAILURE(writeFile(QStringLiteral("grows.txt"), 20));
         nestedWhileRunning = CheckEventsRunning();
         CheckEvents();
     };
-    writeFile(QStringLiteral("new.txt"), 1);
+    STOP_ON_FAILURE(writeFile(QStringLiteral("new.txt"), 1));
     CheckEvents();
     QVERIFY(nestedWhileRunning);
     QVERIFY(!CheckEventsRunning());
@@ -425,7 +426,7 @@ void TestTriggers::failedInsertIsRaisedAgain()
                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     define(1, QStringLiteral("appeared"), 1, file(QStringLiteral("a.txt")), 1);
     start();
-    writeFile(QStringLiteral("a.txt"), 1);
+    STOP_ON_FAILURE(writeFile(QStringLiteral("a.txt"), 1));
     CheckEvents();
     CheckEvents();
     QCOMPARE(m_requests.size(), 2); // reported at every tick while the database refuses it
@@ -439,7 +440,7 @@ void TestTriggers::failedInsertIsRaisedAgain()
 void TestTriggers::fileOverTwoGibibytes()
 {
     const qint64 big = (qint64(1) << 31) + 5;
-    writeFile(QStringLiteral("big.bin"), big);
+    STOP_ON_FAILURE(writeFile(QStringLiteral("big.bin"), big));
     QCOMPARE(GetFileSize(file(QStringLiteral("big.bin"))), big);
 
     define(1, QStringLiteral("big grew"), 1, file(QStringLiteral("big.bin")), 5);
@@ -447,7 +448,7 @@ void TestTriggers::fileOverTwoGibibytes()
     QCOMPARE(storedValue(1), big);
     CheckEvents();
     QVERIFY(events().isEmpty());
-    writeFile(QStringLiteral("big.bin"), 3 * big);
+    STOP_ON_FAILURE(writeFile(QStringLiteral("big.bin"), 3 * big));
     CheckEvents();
     QCOMPARE(eventTexts(), QStringList{QStringLiteral("big grew")});
     QCOMPARE(storedValue(1), 3 * big);
@@ -469,7 +470,7 @@ void TestTriggers::getFileSize()
     QFETCH(QString, name);
     QFETCH(qint64, size);
     if (size >= 0)
-        writeFile(name, size);
+        STOP_ON_FAILURE(writeFile(name, size));
     QCOMPARE(GetFileSize(file(name)), size);
     QCOMPARE(GetFileSize(m_files.path()), qint64(-1)); // a folder
     QCOMPARE(GetFileSize(QString()), qint64(-1));

@@ -252,7 +252,7 @@ void TestWatcher::startWithEmptySettings()
 void TestWatcher::startWithoutDatabase()
 {
     QStringList reported;
-    m_onDialog = [&](const ModalRequest &) { reported = ErrPtnr::dialog()->errorValues(); };
+    m_onDialog = [&](const ModalRequest &) { reported = ErrorDialog::current()->errorValues(); };
     const auto window = startedWindow();
 
     QCOMPARE(m_requests.size(), 1);

@@ -1,5 +1,7 @@
 #include "DataGrid.h"
 
+#include <QAbstractItemModelTester>
+#include <QDialog>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -45,8 +47,8 @@ private slots:
         grid.setColumns({QStringLiteral("Zeitstempel"), QStringLiteral("Meldung")});
         grid.addItem(QStringLiteral("old\tline"));
         QSignalSpy inserted(grid.model(), &QAbstractItemModel::rowsInserted);
-        QSignalSpy reset(grid.model(), &QAbstractItemModel::modelReset);
         grid.setRedraw(false);
+        QSignalSpy reset(grid.model(), &QAbstractItemModel::modelReset);
         grid.removeAll();
         for (int i = 0; i < 1000; ++i)
             grid.addItem(QStringLiteral("t%1\tm%1").arg(i));
@@ -58,6 +60,36 @@ private slots:
         QCOMPARE(grid.model()->rowCount(), 1000);
         QCOMPARE(grid.cellText(999, 1), QStringLiteral("m999"));
         QCOMPARE(grid.columnCaption(1), QStringLiteral("Meldung"));
+        grid.removeAll();
+        QCOMPARE(grid.model()->rowCount(), 0);
+    }
+
+    // Every change, also switching redrawing off and on around others, keeps the model's
+    // contract: no reset is left open (an error dialog may show while redrawing is off), none
+    // nests in another.
+    void modelKeepsItsContract()
+    {
+        DataGrid grid;
+        QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        grid.setColumns({QStringLiteral("A"), QStringLiteral("B")});
+        grid.addItem(QStringLiteral("a\tb"));
+        grid.setRedraw(false);
+        QCOMPARE(grid.model()->rowCount(), 0);
+        grid.addItem(QStringLiteral("c\td"));
+        QDialog dialog;
+        dialog.show(); // events are processed while redrawing is off
+        QCoreApplication::processEvents();
+        dialog.hide();
+        grid.setColumns({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+        grid.addItem(QStringLiteral("e\tf\tg"));
+        grid.setRedraw(false);
+        grid.removeAll();
+        grid.addItem(QStringLiteral("h\ti\tj"));
+        grid.setRedraw(true);
+        grid.setRedraw(true);
+        QCOMPARE(grid.model()->rowCount(), 1);
+        QCOMPARE(grid.model()->data(grid.model()->index(0, 2)).toString(), QStringLiteral("j"));
+        grid.addItem(QStringLiteral("k\tl\tm"));
         grid.removeAll();
         QCOMPARE(grid.model()->rowCount(), 0);
     }

@@ -3,7 +3,6 @@
 #include "ComTypes.h"
 #include "OvTimerFactory.h"
 #include "OvTimerInterface.h"
-#include "RuntimeError.h"
 #include "ServerLifetime.h"
 
 #define OVTIMER_EXPORT extern "C" __attribute__((visibility("default")))

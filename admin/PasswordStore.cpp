@@ -1,0 +1,21 @@
+#include "PasswordStore.h"
+
+#include "DbConnection.h"
+#include "PasswordHash.h"
+
+QString PasswordStore::selectLoginWord()
+{
+    return QStringLiteral("SELECT LoginWord FROM _PassWord WHERE Menue = ?");
+}
+
+int PasswordStore::setPassword(DbConnection &cn, const QString &menue, const QString &password)
+{
+    return cn.execute(QStringLiteral("UPDATE _PassWord SET LoginWord = ? WHERE Menue = ?"),
+                      {PasswordHash::hash(password), menue});
+}
+
+int PasswordStore::replaceClearValue(DbConnection &cn, const QString &menue, const QString &clearValue)
+{
+    return cn.execute(QStringLiteral("UPDATE _PassWord SET LoginWord = ? WHERE Menue = ? AND LoginWord = ?"),
+                      {PasswordHash::hash(clearValue), menue, clearValue});
+}

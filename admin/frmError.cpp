@@ -1,0 +1,163 @@
+#include "frmError.h"
+
+#include "AdminArt.h"
+#include "DataGrid.h"
+#include "DbConnection.h"
+#include "FillErrorGrid.h"
+#include "Procedure.h"
+#include "Recordset.h"
+#include "modAdminGlobal.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// Marks the refresh as running; a tick that comes while the previous one still waits (in the
+// error dialog) skips its turn.
+class RefreshGuard
+{
+public:
+    explicit RefreshGuard(bool &running) : m_running(running), m_entered(!running) { m_running = true; }
+    ~RefreshGuard()
+    {
+        if (m_entered)
+            m_running = false;
+    }
+    RefreshGuard(const RefreshGuard &) = delete;
+    RefreshGuard &operator=(const RefreshGuard &) = delete;
+    bool entered() const { return m_entered; }
+
+private:
+    bool &m_running;
+    bool m_entered;
+};
+
+}
+
+DbConnection &gcnError()
+{
+    static DbConnection connection;
+    return connection;
+}
+
+frmError::frmError(QWidget *parent)
+    : QWidget(parent)
+    , m_fraGov(new QFrame(this))
+    , m_grdMess(new DataGrid(m_fraGov))
+    , m_cmdClose(new QPushButton(QStringLiteral("Schließen"), this))
+    , m_tmrErrorRefresh(new QTimer(this))
+{
+    setObjectName(QStringLiteral("frmError"));
+    setWindowTitle(QStringLiteral("Fehlermeldungen anzeigen"));
+    setWindowIcon(QIcon(AdminArt::toolbarImage(QStringLiteral("MeldungenAnzeigen"))));
+    resize(760, 420);
+
+    m_fraGov->setObjectName(QStringLiteral("fraGov"));
+    m_fraGov->setFrameShape(QFrame::StyledPanel);
+    m_grdMess->setObjectName(QStringLiteral("grdMess"));
+    m_grdMess->setCaption(QStringLiteral("Meldungen"));
+    m_grdMess->setAccessibleName(QStringLiteral("Meldungen"));
+    m_grdMess->setColumns({QStringLiteral("Zeitstempel"), QStringLiteral("Meldung"), QStringLiteral("Status SMS"),
+                           QStringLiteral("Status E-Mail"), QStringLiteral("Empfänger")});
+    m_grdMess->setColumnWidth(0, 140);
+    m_grdMess->setColumnWidth(1, 260);
+    m_grdMess->setColumnWidth(2, 100);
+    m_grdMess->setColumnWidth(3, 100);
+    m_cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    m_tmrErrorRefresh->setObjectName(QStringLiteral("tmrErrorRefresh"));
+    m_tmrErrorRefresh->setInterval(RefreshMs);
+
+    auto *frameLayout = new QVBoxLayout(m_fraGov);
+    frameLayout->addWidget(m_grdMess);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_cmdClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_fraGov, 1);
+    layout->addLayout(buttons);
+
+    connect(m_cmdClose, &QPushButton::clicked, this, &frmError::cmdClose_Click);
+    connect(m_tmrErrorRefresh, &QTimer::timeout, this, &frmError::tmrErrorRefresh_Timer);
+}
+
+frmError::~frmError()
+{
+    if (!m_unloaded) {
+        qint16 cancel = 0;
+        Form_Unload(cancel);
+    }
+}
+
+Recordset frmError::readEvents()
+{
+    return gcnError().openRecordset(EventLog::query(), {}, Recordset::CursorType::Static);
+}
+
+void frmError::FillErrorGrid(Recordset &recData, DataGrid &grdError)
+{
+    EventLog::FillErrorGrid(recData, grdError, QStringLiteral("frmError"));
+}
+
+void frmError::Form_Load()
+{
+    Procedure proc("[frmError] Private Sub Form_Load()");
+    proc.run([&] {
+        gcnError().open(gConnectionString);
+        Recordset rs = readEvents();
+        FillErrorGrid(rs, *m_grdMess);
+        rs.close();
+        m_tmrErrorRefresh->start();
+    });
+}
+
+void frmError::tmrErrorRefresh_Timer()
+{
+    const RefreshGuard guard(m_refreshing);
+    if (!guard.entered())
+        return;
+    Procedure proc("[frmError] Private Sub tmrErrorRefresh_Timer()");
+    proc.run([&] {
+        Recordset rs = readEvents();
+        FillErrorGrid(rs, *m_grdMess);
+        rs.close();
+    });
+}
+
+void frmError::cmdClose_Click()
+{
+    Procedure proc("[frmError] Private Sub cmdClose_Click()");
+    proc.run([&] {
+        // Inside the main window the child window frame closes, which asks this window first.
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            frame->close();
+        else
+            close();
+    });
+}
+
+void frmError::closeEvent(QCloseEvent *event)
+{
+    qint16 cancel = 0;
+    Form_Unload(cancel);
+    if (cancel)
+        event->ignore();
+    else
+        event->accept();
+}
+
+void frmError::Form_Unload(qint16 &Cancel)
+{
+    Procedure proc("[frmError] Private Sub Form_Unload(Cancel As Integer)", {{"Cancel", Cancel}});
+    proc.run([&] {
+        m_unloaded = true;
+        m_tmrErrorRefresh->stop();
+        gcnError().close();
+    });
+}

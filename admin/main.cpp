@@ -1,0 +1,20 @@
+#include "AdminWindows.h"
+#include "mdiPara.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Alarm"));
+    // The login dialog, the information window and message boxes come and go; only the main
+    // window's unloading ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    registerAdminWindows();
+    mdiPara window;
+    // Nothing of the program without the administrator's password, however start-up went.
+    if (!window.MDIForm_Load())
+        return 1;
+    return QApplication::exec();
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTimer;
+class QToolBar;
+class frmSplash;
+
+// The administration program's main window: MDI area with the logo background, menus, toolbar,
+// the window list. MDIForm_Load asks for the administrator's password; nothing of the program is
+// offered without it. The child windows come from ChildWindowRegistry, each open at most once.
+class mdiPara : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr int LogoDelayMs = 100;
+
+    explicit mdiPara(QWidget *parent = nullptr);
+    ~mdiPara() override;
+
+    // Start-up. True only after a successful "Administrator" login; on False the program must
+    // end, whatever happened on the way (a failed step, an answer of the error dialog).
+    bool MDIForm_Load();
+    bool loggedIn() const { return m_loggedIn; }
+
+    void MDIForm_Resize();
+    void Timer1_Timer();
+    void Toolbar1_ButtonClick(const QString &Key);
+    void MDIForm_Unload(qint16 &Cancel);
+
+    void mnuExit_Click();
+    void mnuError_Click();
+    void mnuPlan_Click();
+    void mnuDailyPlan_Click();
+    void mnuStaff_Click();
+    void mnuMess_Click();
+    void mnuEMailParameter_Click();
+    void mnuTel_Click();
+    void mnuEinstellungen_Click();
+    void mnuPass_Click();
+    void mnuHelp_Click();
+    void mnuInfo_Click();
+
+    QMdiArea *mdiArea() const { return m_mdiArea; }
+    QTimer *Timer1() const { return m_Timer1; }
+    QToolBar *Toolbar1() const { return m_Toolbar1; }
+    // The logo as loaded (or the built-in one) and the last composed background.
+    const QImage &logo() const { return m_logo; }
+    const QImage &background() const { return m_background; }
+    QColor backColor() const { return m_backColor; }
+    int backgroundPaints() const { return m_backgroundPaints; }
+    // The open child window of a menu entry, or null.
+    QMdiSubWindow *childWindow(const QString &menuObjectName) const;
+    frmSplash *splash() const;
+
+    // What unloading the window does last; by default the event loop ends with status 0.
+    static void overrideProgramEndForTesting(std::function<void()> end);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createMenus();
+    void createToolbar();
+    QAction *menuAction(QMenu *menu, const char *name, const QString &caption, void (mdiPara::*slot)());
+    void fillWindowList();
+    // The body of a menu procedure: the entry's password when it has one, then its window.
+    void openGuarded(const QString &menuObjectName);
+    void openChild(const QString &menuObjectName);
+
+    QMdiArea *m_mdiArea;
+    QTimer *m_Timer1;
+    QToolBar *m_Toolbar1 = nullptr;
+    QMenu *m_mnuWin = nullptr;
+    QImage m_logo;
+    QImage m_background;
+    QColor m_backColor;
+    int m_backgroundPaints = 0;
+    bool m_loggedIn = false;
+    QHash<QString, QPointer<QMdiSubWindow>> m_children;
+    QPointer<frmSplash> m_splash;
+};

@@ -1,0 +1,5 @@
+#include "modAdminGlobal.h"
+
+QString gConnectionString;
+QString gSession;
+bool gLoginOK = false;

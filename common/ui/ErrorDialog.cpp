@@ -1,0 +1,293 @@
+#include "ErrorDialog.h"
+
+#include "InstallSettings.h"
+#include "ModalSeam.h"
+#include "ProgramInfo.h"
+#include "modLibraryBasis.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+constexpr int frameWidth = 7215;
+constexpr int buttonLefts[4] = {240, 2040, 3840, 5640};
+constexpr int buttonWidth = 1335;
+
+QGroupBox *frame(QWidget *parent, const char *name, const QString &caption, int heightTwips)
+{
+    auto *box = new QGroupBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(0, 0, ErrorDialog::px(frameWidth), ErrorDialog::px(heightTwips));
+    box->hide();
+    return box;
+}
+
+QLabel *label(QWidget *parent, const QString &name, const QString &text, int left, int top, int width,
+              int height)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(ErrorDialog::px(left), ErrorDialog::px(top), ErrorDialog::px(width), ErrorDialog::px(height));
+    return l;
+}
+
+QList<QPushButton *> buttonRow(QGroupBox *parent, const char *name, const QStringList &captions, int heightTwips)
+{
+    QList<QPushButton *> buttons;
+    for (int i = 0; i < captions.size(); ++i) {
+        auto *b = new QPushButton(captions.at(i), parent);
+        b->setObjectName(QString::fromLatin1(name) + QString::number(i));
+        b->setGeometry(ErrorDialog::px(buttonLefts[i]), ErrorDialog::px(240), ErrorDialog::px(buttonWidth),
+                       ErrorDialog::px(heightTwips));
+        b->setAutoDefault(false);
+        buttons << b;
+    }
+    return buttons;
+}
+
+QString commentText() { return QStringLiteral("Please report errors to Orvane GmbH."); }
+
+}
+
+ErrorDialog::ErrorDialog(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("ErrPtnr"));
+    setModal(true);
+
+    m_framComment = frame(this, "framComment", QString(), 975);
+    m_lblComment = label(m_framComment, QStringLiteral("lblComment"), commentText(), 120, 240, 6975, 600);
+    QFont bold = m_lblComment->font();
+    bold.setBold(true);
+    m_lblComment->setFont(bold);
+
+    m_framFehler = frame(this, "framFehler", ProblemReport::errorFrameCaption(), 1575);
+    QLabel *mark = label(m_framFehler, QStringLiteral("Label1"), QStringLiteral(" ! "), 120, 240, 960, 1200);
+    QFont big = mark->font();
+    big.setPointSize(36);
+    big.setBold(true);
+    mark->setFont(big);
+    mark->setStyleSheet(QStringLiteral("color: red;"));
+    mark->setAlignment(Qt::AlignCenter);
+    const QStringList titles = ProblemReport::errorTitles();
+    const int tops[4] = {240, 720, 960, 1200};
+    const int heights[4] = {480, 240, 240, 240};
+    for (int i = 0; i < 4; ++i) {
+        label(m_framFehler, QStringLiteral("lblErrTitel") + QString::number(i), titles.at(i), 1200, tops[i], 1200,
+              heights[i]);
+        QLabel *value = label(m_framFehler, QStringLiteral("lblError") + QString::number(i), QString(), 2460,
+                              tops[i], 4635, heights[i]);
+        value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        value->setWordWrap(i == 0);
+        value->setTextFormat(Qt::PlainText);
+        m_lblError << value;
+    }
+
+    m_framProtocol = frame(this, "framProtocol", QStringLiteral("Error Report ..."), 735);
+    m_cmdProtocol = buttonRow(m_framProtocol, "cmdProtocol",
+                              {QStringLiteral("&Print"), QStringLiteral("&Save"), QStringLiteral("&EMail"),
+                               QStringLiteral("&WWW")},
+                              375);
+
+    m_framCallStack = frame(this, "framCallStack", ProblemReport::callStackFrameCaption(), 1695);
+    m_lstCallStack = new QListWidget(m_framCallStack);
+    m_lstCallStack->setObjectName(QStringLiteral("lstCallStack"));
+    m_lstCallStack->setGeometry(px(120), px(240), px(6975), px(1395));
+
+    m_framContinue = frame(this, "framContinue", QStringLiteral("Proceed..."), 855);
+    m_framContinue->show();
+    m_cmdContinue = buttonRow(m_framContinue, "cmdContinue",
+                              {QStringLiteral("Befehl wieder&holen"), QStringLiteral("Fortsetzen mit &nächsten Befehl"),
+                               QStringLiteral("E&xit Procedure"), QStringLiteral("Exit &Application")},
+                              495);
+
+    for (int i = 0; i < m_cmdProtocol.size(); ++i)
+        connect(m_cmdProtocol.at(i), &QPushButton::clicked, this, [this, i] { cmdProtocol_Click(i); });
+    for (int i = 0; i < m_cmdContinue.size(); ++i)
+        connect(m_cmdContinue.at(i), &QPushButton::clicked, this, [this, i] { cmdContinue_Click(i); });
+}
+
+void ErrorDialog::setErrorValues(const QStringList &values)
+{
+    for (int i = 0; i < m_lblError.size(); ++i)
+        m_lblError.at(i)->setText(values.value(i));
+}
+
+QStringList ErrorDialog::errorValues() const
+{
+    QStringList values;
+    for (const QLabel *l : m_lblError)
+        values << l->text();
+    return values;
+}
+
+void ErrorDialog::setCallStack(const QStringList &lines)
+{
+    m_lstCallStack->clear();
+    m_lstCallStack->addItems(lines);
+}
+
+void ErrorDialog::ArrangeDialog(int ContBits)
+{
+    int y = 0;
+    const auto stack = [&y](QGroupBox *f) {
+        f->show();
+        f->move(0, y);
+        y += f->height();
+    };
+    stack(m_framComment);
+    m_lblComment->setText(commentText());
+    stack(m_framFehler);
+    stack(m_framProtocol);
+    for (QPushButton *b : std::as_const(m_cmdProtocol))
+        b->show();
+    stack(m_framCallStack);
+    stack(m_framContinue);
+
+    m_cmdContinue.at(0)->hide();
+    m_cmdContinue.at(1)->hide();
+    m_cmdContinue.at(2)->setVisible((ContBits & 4) != 0);
+    m_cmdContinue.at(3)->setVisible((ContBits & 8) != 0);
+
+    setFixedSize(m_framFehler->width(), y);
+    centreOnScreen();
+}
+
+void ErrorDialog::centreOnScreen()
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QRect outer = frameGeometry();
+    move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+}
+
+// The window frame is known only once the window is on screen; the first showing centres again.
+void ErrorDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    centreOnScreen();
+}
+
+ProblemReportData ErrorDialog::reportData() const
+{
+    ProblemReportData data;
+    data.caption = windowTitle();
+    data.errorFrameCaption = m_framFehler->title();
+    data.errorTitles = ProblemReport::errorTitles();
+    data.errorValues = errorValues();
+    data.when = QDateTime::currentDateTime();
+    data.callStackFrameCaption = m_framCallStack->title();
+    for (int i = 0; i < m_lstCallStack->count(); ++i)
+        data.callStack << m_lstCallStack->item(i)->text();
+    data.systemInfo = ProblemReport::currentSystemInfo();
+    return data;
+}
+
+void ErrorDialog::BuildProblemReport(QString &Report) const
+{
+    Report = ProblemReport::build(reportData());
+}
+
+void ErrorDialog::cmdContinue_Click(int Index)
+{
+    emit answered(Index);
+    hide();
+}
+
+// Every report action ends silently at its first failure; the dialog stays as it is.
+void ErrorDialog::cmdProtocol_Click(int Index)
+{
+    try {
+        QString report;
+        BuildProblemReport(report);
+        switch (Index) {
+        case 0:
+            printReport(report);
+            break;
+        case 1:
+            saveReport(report);
+            break;
+        case 2:
+            mailReport(report);
+            break;
+        case 3:
+            openSupportPage(report);
+            break;
+        default:
+            break;
+        }
+    } catch (...) {
+    }
+}
+
+void ErrorDialog::printReport(const QString &report)
+{
+    QStringList lines = {QStringLiteral("Please fax this Report to ") + InstallSettings::supportFaxNumber(),
+                         QStringLiteral("or send as E-Mail to ") + InstallSettings::supportEMailAddress() + u'.',
+                         QString()};
+    lines += ProblemReport::wrapForPrint(report);
+    ModalSeam::print(lines);
+}
+
+void ErrorDialog::saveReport(const QString &report)
+{
+    const QString path = ProblemReport::filePath(QStringLiteral(".ERR"));
+    ProblemReport::appendToFile(path, report);
+    ModalSeam::msgBox(QStringLiteral("Problem Report saved as '") + path + QStringLiteral("' !"),
+                      MsgBoxStyle::OKOnly);
+}
+
+void ErrorDialog::mailReport(const QString &report)
+{
+    ModalSeam::msgBox(QStringLiteral("Problem Report will run your default E-Mail Client. Please copy the Problem "
+                                     "Description\r\nfrom the Clipboard into your E-Mail (use [Ctrl]+[V] or the "
+                                     "command 'Paste' from the 'Edit' menu)."),
+                      MsgBoxStyle::OKOnly);
+    if (!ModalSeam::setClipboardText(report))
+        return;
+    ModalSeam::shellOpen(QStringLiteral("mailto:") + InstallSettings::supportEMailAddress().trimmed()
+                         + QStringLiteral("?subject=problem report"));
+}
+
+void ErrorDialog::openSupportPage(const QString &report)
+{
+    ModalSeam::msgBox(QStringLiteral("Problem Report will run your default Browser. Please copy the Problem "
+                                     "Description\r\nfrom the Clipboard into the field called 'CALLSTACK' (use "
+                                     "[Ctrl]+[V] or the command 'Paste' from the 'Edit' menu)."),
+                      MsgBoxStyle::OKOnly);
+    const QStringList values = errorValues();
+    const QString address = InstallSettings::supportWebHost() + QStringLiteral("?Version=")
+        + ReplaceInvalidCharsInURL(ProgramInfo::versionText()) + QStringLiteral("&Application=")
+        + ReplaceInvalidCharsInURL(ProgramInfo::fileBaseName()) + QStringLiteral("&Error=")
+        + ReplaceInvalidCharsInURL(values.value(0)) + QStringLiteral("&Module=")
+        + ReplaceInvalidCharsInURL(values.value(1)) + QStringLiteral("&Procedure=")
+        + ReplaceInvalidCharsInURL(values.value(2));
+    if (!ModalSeam::setClipboardText(report))
+        return;
+    ModalSeam::shellOpen(address);
+}
+
+void ErrorDialog::closeEvent(QCloseEvent *event)
+{
+    m_closing = true;
+    QDialog::closeEvent(event);
+    m_closing = false;
+    if (!isVisible())
+        m_closedBySystem = true;
+}
+
+// Escape does not answer the dialog; only the window system's close command ends it without
+// a button.
+void ErrorDialog::reject()
+{
+    if (m_closing)
+        QDialog::reject();
+}

@@ -1,0 +1,73 @@
+#include "FillErrorGrid.h"
+
+#include "DataGrid.h"
+#include "DeliveryStatusText.h"
+#include "Procedure.h"
+#include "Recordset.h"
+#include "modDatabase.h"
+
+namespace {
+
+// A shown text holding the separator would push the following fields into the wrong columns:
+// the separator shows as a blank. Status texts too, since a status stored as text is shown as is.
+QString shownText(QString text, const QString &separator)
+{
+    if (!separator.isEmpty() && text.contains(separator))
+        text.replace(separator, QStringLiteral(" "));
+    return text;
+}
+
+// Switches redrawing back on however the filling ended, so the grid never stays frozen.
+struct RedrawOnExit
+{
+    DataGrid &grid;
+    ~RedrawOnExit()
+    {
+        if (!grid.redraw()) {
+            grid.setRedraw(true);
+            grid.refresh();
+        }
+    }
+};
+
+}
+
+QString EventLog::query()
+{
+    return QStringLiteral("select * from Meldungsevent ORDER by ID desc");
+}
+
+void EventLog::FillErrorGrid(Recordset &recData, DataGrid &grdError, const QString &holder)
+{
+    const QByteArray entry = "[" + holder.toUtf8()
+        + "] Sub FillErrorGrid(recData As ADODB.Recordset, grdError As SSOleDBGrid)";
+    Procedure proc(entry.constData(), {CallParam::object("grdError"), CallParam::object("recData")});
+    const RedrawOnExit redrawOnExit{grdError};
+    proc.run([&] {
+        grdError.setRedraw(false);
+        grdError.removeAll();
+
+        if (recData.isOpen() && !IsRecordsetEmpty(recData)) {
+            if (recData.cursorType() != Recordset::CursorType::ForwardOnly)
+                recData.moveFirst(); // a forward-only one would run its query a second time
+            const int zeitstempel = recData.fieldIndex(QStringLiteral("Zeitstempel"));
+            const int meldungstext = recData.fieldIndex(QStringLiteral("Meldungstext"));
+            const int statusSms = recData.fieldIndex(QStringLiteral("StatusSMS"));
+            const int statusEMail = recData.fieldIndex(QStringLiteral("StatusEMail"));
+            const int gesendetAn = recData.fieldIndex(QStringLiteral("GesendetAn"));
+            const QString separator = grdError.fieldSeparator();
+            while (!recData.isEOF()) {
+                const QString line = shownText(recData.value(zeitstempel).toString(), separator) + separator
+                    + shownText(recData.value(meldungstext).toString(), separator) + separator
+                    + shownText(DeliveryStatus::smsText(recData.value(statusSms)), separator) + separator
+                    + shownText(DeliveryStatus::eMailText(recData.value(statusEMail)), separator) + separator
+                    + shownText(recData.value(gesendetAn).toString(), separator);
+                grdError.addItem(line);
+                recData.moveNext();
+            }
+        }
+
+        grdError.setRedraw(true);
+        grdError.refresh();
+    });
+}

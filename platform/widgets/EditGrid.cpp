@@ -1,0 +1,702 @@
+#include "EditGrid.h"
+
+#include "GridDropDown.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyleOption>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+
+// Cell editors write through at every keystroke; the delegate also hands the editor's keys to
+// the grid first, so the grid and its editor act as one control.
+class EditGridDelegate : public QStyledItemDelegate
+{
+public:
+    explicit EditGridDelegate(EditGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        if (m_grid->columnStyle(index.column()) == GridColumnStyle::CheckBox)
+            return nullptr;
+        auto *editor = new QLineEdit(parent);
+        editor->setFrame(false);
+        editor->setObjectName(QStringLiteral("cellEditor"));
+        m_grid->editorCreated(editor);
+        return editor;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        const QString text = index.data(Qt::EditRole).toString();
+        if (line && line->text() != text)
+            line->setText(text);
+    }
+
+    // The text is in the row already.
+    void setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const override {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (m_grid->columnStyle(index.column()) != GridColumnStyle::Button) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionButton button;
+        button.rect = option.rect;
+        button.text = index.data(Qt::DisplayRole).toString();
+        button.state = option.state | QStyle::State_Raised;
+        button.palette = option.palette;
+        m_grid->style()->drawControl(QStyle::CE_PushButton, &button, painter, m_grid);
+    }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (m_grid->editorEvent(event))
+            return true;
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    EditGrid *m_grid;
+};
+
+// Every change of the current cell, by key, mouse or code, passes the grid's checks first.
+class EditGridSelectionModel : public QItemSelectionModel
+{
+public:
+    EditGridSelectionModel(QAbstractItemModel *model, EditGrid *grid) : QItemSelectionModel(model, grid), m_grid(grid) {}
+
+    void setCurrentIndex(const QModelIndex &index, QItemSelectionModel::SelectionFlags command) override
+    {
+        if (m_grid->m_internalMove || !index.isValid() || index == currentIndex()) {
+            QItemSelectionModel::setCurrentIndex(index, command);
+            return;
+        }
+        m_grid->requestMove(index, int(command));
+    }
+
+    // A click refused as a move does not select the clicked cell either.
+    void select(const QItemSelection &selection, QItemSelectionModel::SelectionFlags command) override
+    {
+        if (m_grid->m_moveRefused)
+            return;
+        QItemSelectionModel::select(selection, command);
+    }
+    using QItemSelectionModel::select;
+
+private:
+    EditGrid *m_grid;
+};
+
+EditGrid::EditGrid(QWidget *parent) : QTableView(parent), m_model(new EditGridModel(this))
+{
+    setModel(m_model);
+    QItemSelectionModel *old = selectionModel();
+    setSelectionModel(new EditGridSelectionModel(m_model, this));
+    delete old;
+    setItemDelegate(new EditGridDelegate(this));
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // No SelectedClicked: its delayed start swallows keys typed right after a click.
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    setTabKeyNavigation(true);
+    setWordWrap(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    m_model->setEditHandler([this](int row, int column, const QString &text) { return userEdit(row, column, text); });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &EditGrid::headClick);
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        closeCellEditor();
+        clearEditState();
+    });
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex &, int first, int last) {
+        if (m_rowEditing && m_editRow.row() >= first && m_editRow.row() <= last && !m_model->isAddRow(m_editRow.row()))
+            clearEditState();
+    });
+    connect(qApp, &QApplication::focusChanged, this, &EditGrid::focusMoved);
+}
+
+EditGrid::~EditGrid()
+{
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
+void EditGrid::setColumns(const QStringList &names)
+{
+    QList<EditGridModel::Column> columns;
+    for (const QString &name : names) {
+        EditGridModel::Column c;
+        c.name = name;
+        c.caption = name;
+        columns.append(c);
+    }
+    m_dropDowns = QList<QPointer<GridDropDown>>(names.size());
+    m_model->setColumns(columns);
+    for (int i = 0; i < names.size(); ++i)
+        setColumnHidden(i, false);
+    emit initColumnProps();
+}
+
+int EditGrid::columnIndex(const QString &name) const
+{
+    const auto &columns = m_model->columns();
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString EditGrid::columnName(int column) const
+{
+    return column >= 0 && column < cols() ? m_model->columns().at(column).name : QString();
+}
+
+QString EditGrid::columnCaption(int column) const
+{
+    return column >= 0 && column < cols() ? m_model->columns().at(column).caption : QString();
+}
+
+void EditGrid::setColumnCaption(int column, const QString &caption)
+{
+    if (column < 0 || column >= cols())
+        return;
+    this->column(column).caption = caption;
+    m_model->columnChanged(column);
+}
+
+bool EditGrid::columnVisible(int column) const
+{
+    return column >= 0 && column < cols() && m_model->columns().at(column).visible;
+}
+
+void EditGrid::setColumnVisible(int column, bool visible)
+{
+    if (column < 0 || column >= cols())
+        return;
+    this->column(column).visible = visible;
+    setColumnHidden(column, !visible);
+}
+
+bool EditGrid::columnLocked(int column) const
+{
+    return column >= 0 && column < cols() && m_model->columns().at(column).locked;
+}
+
+void EditGrid::setColumnLocked(int column, bool locked)
+{
+    if (column < 0 || column >= cols())
+        return;
+    this->column(column).locked = locked;
+    m_model->columnChanged(column);
+}
+
+GridColumnStyle EditGrid::columnStyle(int column) const
+{
+    return column >= 0 && column < cols() ? m_model->columns().at(column).style : GridColumnStyle::Edit;
+}
+
+void EditGrid::setColumnStyle(int column, GridColumnStyle style)
+{
+    if (column < 0 || column >= cols())
+        return;
+    this->column(column).style = style;
+    m_model->columnChanged(column);
+}
+
+GridDropDown *EditGrid::columnDropDown(int column) const
+{
+    return column >= 0 && column < m_dropDowns.size() ? m_dropDowns.at(column).data() : nullptr;
+}
+
+void EditGrid::setColumnDropDown(int column, GridDropDown *dropDown)
+{
+    if (column < 0 || column >= m_dropDowns.size())
+        return;
+    m_dropDowns[column] = dropDown;
+}
+
+void EditGrid::addItem(const QString &line)
+{
+    QStringList values = line.split(m_separator);
+    if (cols() > 0 && values.size() > cols()) {
+        const QStringList rest = values.mid(cols() - 1);
+        values = values.mid(0, cols() - 1);
+        values.append(rest.join(m_separator));
+    }
+    m_model->appendRow(values);
+}
+
+void EditGrid::addRow(const QStringList &values)
+{
+    m_model->appendRow(values);
+}
+
+void EditGrid::removeItem(int row)
+{
+    m_model->removeRowAt(row);
+}
+
+void EditGrid::removeAll()
+{
+    m_model->removeAll();
+}
+
+void EditGrid::setRedraw(bool on)
+{
+    m_redraw = on;
+    setUpdatesEnabled(on);
+}
+
+void EditGrid::setCellText(int row, int column, const QString &text)
+{
+    m_model->setCell(row, column, text);
+}
+
+int EditGrid::row() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+int EditGrid::col() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.column() : -1;
+}
+
+int EditGrid::firstVisibleColumn() const
+{
+    for (int c = 0; c < cols(); ++c)
+        if (!isColumnHidden(c))
+            return c;
+    return 0;
+}
+
+bool EditGrid::setCurrentCell(int row, int column)
+{
+    const QModelIndex target = m_model->index(row, column);
+    if (!target.isValid())
+        return false;
+    if (target == currentIndex())
+        return true;
+    return requestMove(target, int(QItemSelectionModel::ClearAndSelect));
+}
+
+bool EditGrid::moveNext()
+{
+    const int next = row() + 1;
+    return next < m_model->rowCount() && setRow(next);
+}
+
+bool EditGrid::requestMove(const QModelIndex &target, int command)
+{
+    if (m_moving)
+        return false;
+    const QModelIndex current = currentIndex();
+    if (current.isValid()) {
+        m_moving = true;
+        bool allowed = finishCellEdit();
+        if (allowed) {
+            GridCancel args;
+            emit beforeRowColChange(target.row(), target.column(), &args);
+            allowed = !args.cancel;
+        }
+        if (allowed && target.row() != current.row())
+            allowed = commitRow();
+        m_moving = false;
+        if (!allowed) {
+            m_moveRefused = true;
+            return false;
+        }
+    }
+    m_internalMove = true;
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::SelectionFlags(command));
+    m_internalMove = false;
+    emit rowColChange(current.isValid() ? current.row() : -1, current.isValid() ? current.column() : -1);
+    return true;
+}
+
+bool EditGrid::finishCellEdit()
+{
+    if (!m_cellEditing)
+        return true;
+    const int column = m_cellColumn;
+    GridCancel args;
+    emit beforeColUpdate(column, m_cellOld, &args);
+    if (args.cancel) {
+        const QString old = m_cellOld;
+        m_cellEditing = false;
+        m_model->setCell(row(), column, old);
+        if (m_rowEditing && m_model->rowValues(row()) == m_rowBackup)
+            clearEditState(); // nothing left to store
+        if (m_editor && m_editor->text() != old)
+            m_editor->setText(old);
+        return false;
+    }
+    m_cellEditing = false;
+    emit afterColUpdate(column);
+    return true;
+}
+
+bool EditGrid::commitRow()
+{
+    if (!finishCellEdit())
+        return false;
+    if (!m_rowEditing)
+        return true;
+    GridCancel args;
+    emit beforeUpdate(&args);
+    if (args.cancel)
+        return false;
+    const bool inserted = m_model->isAddRow(m_editRow.row());
+    if (inserted)
+        m_model->commitAddRow();
+    clearEditState();
+    if (inserted)
+        emit afterInsert();
+    emit afterUpdate();
+    return true;
+}
+
+void EditGrid::cancelRowEdit()
+{
+    if (!m_rowEditing)
+        return;
+    const int editRow = m_editRow.row();
+    const QStringList backup = m_rowBackup;
+    clearEditState();
+    if (m_model->isAddRow(editRow))
+        m_model->clearAddRow();
+    else
+        m_model->setRowValues(editRow, backup);
+    if (m_editor && editRow == row())
+        m_editor->setText(activeText());
+}
+
+void EditGrid::clearEditState()
+{
+    m_rowEditing = false;
+    m_editRow = QPersistentModelIndex();
+    m_rowBackup.clear();
+    m_cellEditing = false;
+    m_cellColumn = -1;
+    m_cellOld.clear();
+}
+
+void EditGrid::setActiveText(const QString &text)
+{
+    const int r = row();
+    const int c = col();
+    const QModelIndex at = m_model->index(r, c);
+    if (!at.isValid() || !(m_model->flags(at) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+        return;
+    const QString old = m_model->cell(r, c);
+    if (old == text)
+        return;
+    if (!m_rowEditing) {
+        m_rowEditing = true;
+        m_rowBackup = m_model->rowValues(r);
+        m_editRow = QPersistentModelIndex(m_model->index(r, 0));
+        emit rowEditStarted(r);
+    }
+    if (!m_cellEditing || m_cellColumn != c) {
+        m_cellEditing = true;
+        m_cellColumn = c;
+        m_cellOld = old;
+    }
+    m_model->setCell(r, c, text);
+    if (m_editor && m_editor->text() != text)
+        m_editor->setText(text);
+    emit change();
+}
+
+bool EditGrid::userEdit(int row, int column, const QString &text)
+{
+    const QModelIndex target = m_model->index(row, column);
+    if (target != currentIndex() && !setCurrentCell(row, column))
+        return false;
+    setActiveText(text);
+    return true;
+}
+
+void EditGrid::editorCreated(QLineEdit *editor)
+{
+    m_editor = editor;
+    connect(editor, &QLineEdit::textEdited, this, [this](const QString &text) { setActiveText(text); });
+}
+
+QWidget *EditGrid::cellEditor() const
+{
+    return m_editor.data();
+}
+
+void EditGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (editor == m_editor)
+        m_editor = nullptr; // hidden now, deleted later: keys no longer go there
+    QTableView::closeEditor(editor, hint);
+}
+
+void EditGrid::closeCellEditor()
+{
+    if (m_editor)
+        closeEditor(m_editor, QAbstractItemDelegate::NoHint);
+}
+
+bool EditGrid::offerKey(QEvent *event)
+{
+    for (const QPointer<QObject> &filter : std::as_const(m_keyFilters))
+        if (filter && filter->eventFilter(this, event))
+            return true;
+    return false;
+}
+
+bool EditGrid::editorEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+        // The key that opened the editor is handed on to it by the grid: offered once.
+        if (event != m_keyInFlight && offerKey(event))
+            return true;
+        break;
+    default:
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() == Qt::Key_Delete && key->modifiers().testFlag(Qt::ControlModifier)) {
+        if (m_allowDelete)
+            deleteSelectedRows();
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape) {
+        escape();
+        return true;
+    }
+    if (key->key() == Qt::Key_F4 || (key->key() == Qt::Key_Down && key->modifiers().testFlag(Qt::AltModifier)))
+        return dropDownActiveCell();
+    return false;
+}
+
+bool EditGrid::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+        // A key the cell editor did not take arrives here as well; it was offered already.
+        if (!(m_editor && QApplication::focusWidget() == m_editor)) {
+            if (offerKey(event))
+                return true;
+            QEvent *const outer = m_keyInFlight;
+            m_keyInFlight = event;
+            const bool handled = QTableView::event(event);
+            m_keyInFlight = outer;
+            return handled;
+        }
+        break;
+    default:
+        break;
+    }
+    return QTableView::event(event);
+}
+
+void EditGrid::escape()
+{
+    if (m_cellEditing) {
+        const int r = row();
+        const int c = m_cellColumn;
+        const QString old = m_cellOld;
+        m_cellEditing = false;
+        m_model->setCell(r, c, old);
+        if (m_rowEditing && m_model->rowValues(r) == m_rowBackup)
+            clearEditState();
+        if (m_editor && m_editor->text() != old)
+            m_editor->setText(old);
+        emit change();
+    } else {
+        cancelRowEdit();
+    }
+    closeCellEditor();
+    setFocus();
+}
+
+void EditGrid::keyPressEvent(QKeyEvent *event)
+{
+    const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+    switch (event->key()) {
+    case Qt::Key_Delete:
+        if (m_allowDelete && (ctrl || !selectionModel()->selectedRows().isEmpty())) {
+            deleteSelectedRows();
+            return;
+        }
+        break;
+    case Qt::Key_Escape:
+        escape();
+        return;
+    case Qt::Key_F4:
+        if (dropDownActiveCell())
+            return;
+        break;
+    case Qt::Key_Down:
+        if (event->modifiers().testFlag(Qt::AltModifier) && dropDownActiveCell())
+            return;
+        break;
+    default:
+        break;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void EditGrid::keyboardSearch(const QString &)
+{
+    // Typing never moves the cursor; on a locked cell it does nothing.
+}
+
+void EditGrid::mousePressEvent(QMouseEvent *event)
+{
+    m_moveRefused = false;
+    QTableView::mousePressEvent(event);
+    m_moveRefused = false;
+}
+
+void EditGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QModelIndex at = indexAt(event->position().toPoint());
+    QTableView::mouseReleaseEvent(event);
+    if (at.isValid() && at == currentIndex() && columnStyle(at.column()) == GridColumnStyle::Button)
+        emit btnClick(at.column());
+}
+
+bool EditGrid::deleteRows(QList<int> rows)
+{
+    if (!m_allowDelete)
+        return false;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [this](int r) { return r < 0 || r >= m_model->rowCount(); }),
+               rows.end());
+    if (rows.isEmpty())
+        return false;
+    if (m_rowEditing)
+        cancelRowEdit();
+    closeCellEditor();
+    m_deleting = rows;
+    GridDeleteArgs args;
+    emit beforeDelete(&args);
+    if (!args.cancel && args.dispPromptMsg && m_deletePrompt && !m_deletePrompt(int(rows.size())))
+        args.cancel = true;
+    m_deleting.clear();
+    if (args.cancel)
+        return false;
+    const int column = qMax(col(), firstVisibleColumn());
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+        if (m_model->isAddRow(*it))
+            m_model->clearAddRow();
+        else
+            m_model->removeRowAt(*it);
+    }
+    // The cursor stays where the first deleted row was: on the row that slid up.
+    const QModelIndex next = m_model->index(qMin(rows.first(), m_model->rowCount() - 1), column);
+    if (next.isValid()) {
+        m_internalMove = true;
+        selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect);
+        m_internalMove = false;
+    }
+    emit afterDelete();
+    return true;
+}
+
+bool EditGrid::deleteSelectedRows()
+{
+    QList<int> rows;
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    for (const QModelIndex &index : selected)
+        rows.append(index.row());
+    if (rows.isEmpty() && row() >= 0)
+        rows.append(row());
+    return deleteRows(rows);
+}
+
+void EditGrid::setAllowAddNew(bool on)
+{
+    if (!on && m_rowEditing && m_model->isAddRow(m_editRow.row()))
+        cancelRowEdit();
+    m_model->setAddRowShown(on);
+}
+
+QColor EditGrid::foreColor() const
+{
+    return palette().color(QPalette::Text);
+}
+
+void EditGrid::setForeColor(const QColor &color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Text, color);
+    setPalette(p);
+}
+
+void EditGrid::setLayoutFixed(bool fixed)
+{
+    m_layoutFixed = fixed;
+    const auto mode = fixed ? QHeaderView::Fixed : QHeaderView::Interactive;
+    horizontalHeader()->setSectionResizeMode(mode);
+    verticalHeader()->setSectionResizeMode(mode);
+    horizontalHeader()->setSectionsMovable(!fixed);
+}
+
+bool EditGrid::dropDownActiveCell()
+{
+    GridDropDown *dropDown = columnDropDown(col());
+    if (!dropDown || columnLocked(col()))
+        return false;
+    dropDown->dropDown(this);
+    return true;
+}
+
+void EditGrid::addKeyFilter(QObject *filter)
+{
+    if (filter && !m_keyFilters.contains(filter))
+        m_keyFilters.append(filter);
+}
+
+void EditGrid::removeKeyFilter(QObject *filter)
+{
+    m_keyFilters.removeAll(filter);
+}
+
+bool EditGrid::ownsWidget(QWidget *widget) const
+{
+    if (!widget)
+        return false;
+    if (widget == this || isAncestorOf(widget))
+        return true;
+    for (const QPointer<GridDropDown> &dropDown : m_dropDowns)
+        if (dropDown && (widget == dropDown || dropDown->isAncestorOf(widget)))
+            return true;
+    return false;
+}
+
+void EditGrid::focusMoved(QWidget *, QWidget *to)
+{
+    const bool inside = ownsWidget(to);
+    // The focus may leave for no widget at all while a popup closes; that is no leave.
+    if (!to)
+        return;
+    if (inside == m_focusInside)
+        return;
+    m_focusInside = inside;
+    if (inside)
+        emit gotFocus();
+    else
+        emit lostFocus();
+}

@@ -1,0 +1,171 @@
+#include "GridDropDown.h"
+
+#include "EditGrid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+GridDropDown::GridDropDown(QWidget *parent)
+    : QFrame(parent, Qt::Popup), m_model(new QStandardItemModel(this)), m_view(new QTableView(this))
+{
+    setFrameShape(QFrame::Box);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(m_view);
+    m_view->setModel(m_model);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->verticalHeader()->hide();
+    m_view->horizontalHeader()->setStretchLastSection(true);
+    m_view->installEventFilter(this);
+    connect(m_view, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) { pick(index.row()); });
+    setFocusProxy(m_view);
+}
+
+void GridDropDown::setColumns(const QStringList &names)
+{
+    m_names = names;
+    m_model->clear();
+    m_model->setColumnCount(int(names.size()));
+    m_model->setHorizontalHeaderLabels(names);
+}
+
+int GridDropDown::cols() const
+{
+    return int(m_names.size());
+}
+
+int GridDropDown::columnIndex(const QString &name) const
+{
+    for (int i = 0; i < m_names.size(); ++i)
+        if (m_names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString GridDropDown::columnName(int column) const
+{
+    return m_names.value(column);
+}
+
+void GridDropDown::setColumnCaption(int column, const QString &caption)
+{
+    m_model->setHeaderData(column, Qt::Horizontal, caption);
+}
+
+void GridDropDown::setColumnVisible(int column, bool visible)
+{
+    m_view->setColumnHidden(column, !visible);
+}
+
+void GridDropDown::addRow(const QStringList &values)
+{
+    QList<QStandardItem *> items;
+    for (int c = 0; c < cols(); ++c)
+        items.append(new QStandardItem(values.value(c)));
+    m_model->appendRow(items);
+}
+
+void GridDropDown::removeAll()
+{
+    m_model->removeRows(0, m_model->rowCount());
+}
+
+int GridDropDown::rows() const
+{
+    return m_model->rowCount();
+}
+
+QString GridDropDown::cellText(int row, int column) const
+{
+    const QModelIndex at = m_model->index(row, column);
+    return at.isValid() ? at.data().toString() : QString();
+}
+
+int GridDropDown::row() const
+{
+    const QModelIndex current = m_view->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void GridDropDown::setRow(int row)
+{
+    const QModelIndex at = m_model->index(row, 0);
+    if (!at.isValid()) {
+        m_view->setCurrentIndex(QModelIndex());
+        return;
+    }
+    m_view->setCurrentIndex(at);
+    m_view->scrollTo(at);
+}
+
+void GridDropDown::dropDown(EditGrid *grid)
+{
+    m_grid = grid;
+    const QModelIndex cell = grid->currentIndex();
+    if (!cell.isValid())
+        return;
+    int match = -1;
+    const QString text = grid->activeText();
+    for (int r = 0; r < rows() && match < 0; ++r)
+        if (cellText(r, 0) == text)
+            match = r;
+    setRow(match);
+    const QRect rect = grid->visualRect(cell);
+    const QPoint below = grid->viewport()->mapToGlobal(rect.bottomLeft());
+    resize(qMax(rect.width(), 200), qMin(240, 24 + 22 * qMax(1, rows())));
+    move(below);
+    show();
+    m_view->setFocus();
+    emit dropped();
+}
+
+void GridDropDown::closeUp()
+{
+    if (isVisible())
+        hide();
+}
+
+void GridDropDown::hideEvent(QHideEvent *event)
+{
+    QFrame::hideEvent(event);
+    if (m_grid)
+        m_grid->setFocus();
+    emit closedUp();
+}
+
+void GridDropDown::pick(int row)
+{
+    if (row < 0 || row >= rows())
+        return;
+    setRow(row);
+    const QString text = cellText(row, 0);
+    closeUp();
+    if (m_grid)
+        m_grid->setActiveText(text);
+    emit picked(row);
+}
+
+bool GridDropDown::eventFilter(QObject *object, QEvent *event)
+{
+    if (object == m_view && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            pick(row());
+            return true;
+        case Qt::Key_Escape:
+        case Qt::Key_F4:
+            closeUp();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QFrame::eventFilter(object, event);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QFrame>
+#include <QPointer>
+#include <QStringList>
+
+class EditGrid;
+class QStandardItemModel;
+class QTableView;
+
+// The drop-down list of a grid column: rows with named columns, shown under the grid's active
+// cell. Picking a row writes its first column into that cell as if typed (one change()).
+// Attach it with EditGrid::setColumnDropDown; F4 or Alt+Down in the column opens it.
+class GridDropDown : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit GridDropDown(QWidget *parent = nullptr);
+
+    void setColumns(const QStringList &names);
+    int cols() const;
+    int columnIndex(const QString &name) const; // case-insensitive; -1 when unknown
+    QString columnName(int column) const;
+    void setColumnCaption(int column, const QString &caption);
+    void setColumnVisible(int column, bool visible);
+
+    void addRow(const QStringList &values);
+    void removeAll();
+    int rows() const;
+    QString cellText(int row, int column) const;
+    QString cellText(int row, const QString &column) const { return cellText(row, columnIndex(column)); }
+    int row() const;
+    void setRow(int row);
+
+    bool isDroppedDown() const { return isVisible(); }
+    EditGrid *grid() const { return m_grid; }
+    // Shows the list under the active cell of `grid`, on the row matching the cell's text.
+    void dropDown(EditGrid *grid);
+    void closeUp();
+    // Writes the row's first column into the grid's active cell and closes the list.
+    void pick(int row);
+
+    QTableView *view() const { return m_view; }
+
+signals:
+    void dropped();
+    void closedUp();
+    void picked(int row);
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QStandardItemModel *m_model;
+    QTableView *m_view;
+    QStringList m_names;
+    QPointer<EditGrid> m_grid;
+};

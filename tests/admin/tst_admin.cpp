@@ -1,0 +1,756 @@
+#include "AdminArt.h"
+#include "AdminWindows.h"
+#include "ChildWindowRegistry.h"
+#include "DataGrid.h"
+#include "DbConnection.h"
+#include "ErrPtnr.h"
+#include "Functions.h"
+#include "LogoPlacement.h"
+#include "ModalRecorder.h"
+#include "PasswordHash.h"
+#include "ProgramFolder.h"
+#include "ProgramInfo.h"
+#include "TestDatabase.h"
+#include "TestFiles.h"
+#include "frmError.h"
+#include "frmLogin.h"
+#include "frmSplash.h"
+#include "mdiPara.h"
+#include "modAdminGlobal.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A child window with an ask-on-close rule: it refuses to close while `refuse` is set.
+class RefusingWindow : public QWidget
+{
+public:
+    explicit RefusingWindow(bool &refuse) : m_refuse(refuse) { setObjectName(QStringLiteral("frmStaff")); }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (m_refuse)
+            event->ignore();
+        else
+            event->accept();
+    }
+
+private:
+    bool &m_refuse;
+};
+
+}
+
+// The administration program's windows: start-up login, guarded menus, logo, information and
+// event-log windows, in a program folder of the test's own. Every dialog is answered through
+// the modal seam.
+class TestAdmin : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void escapeOrCloseBoxAtStartEndsWithoutLogin_data();
+    void escapeOrCloseBoxAtStartEndsWithoutLogin();
+    void wrongPasswordsThenTheRightOne();
+    void clearValueIsHashedExactlyOnce();
+    void hashMadeElsewhereIsAccepted();
+    void emptyClearValueMatchesEmptyBox();
+    void failedReplacementKeepsTheLoginAndTheSecret();
+    void missingRowOrNullValueNeverLogsIn_data();
+    void missingRowOrNullValueNeverLogsIn();
+    void missingDatabaseCanOnlyBeCancelled();
+    void logoFileThatIsNoPictureEndsWithoutLogin();
+    void loginDialogIsAccessible();
+
+    void mainWindowCaptionMenusAndToolbar();
+    void guardedMenuOpensOnlyOnMatchAndOnce();
+    void nothingOpensBeforeTheStartUpLogin();
+    void unregisteredEntryAsksAndOpensNothing();
+    void registryRefusesWrongNames();
+    void toolbarKeysAreExact();
+    void helpOpensTheProgramFoldersPage();
+    void closingWithARefusingChildKeepsRunning();
+
+    void logoIsPaintedCentredOnceAfterResizes();
+    void logoFileOfTheProgramFolderIsUsed();
+    void minimisedWindowPaintsNothing();
+    void smallWindowCutsTheLogo();
+
+    void informationWindowShowsVersionAndClosesOnAnyKey_data();
+    void informationWindowShowsVersionAndClosesOnAnyKey();
+    void informationWindowOpensOnce();
+
+    void eventLogShowsNewRowsAtRefresh();
+    void eventLogKeepsItsRowsWhenARefreshFails();
+
+private:
+    QString databasePath() const { return m_folder->path() + QStringLiteral("/database/alarm.db"); }
+    QString loginWord(const QString &menue) const
+    {
+        return TestDatabase::sqlite3(databasePath(),
+                                     QStringLiteral("SELECT LoginWord FROM _PassWord WHERE Menue='") + menue
+                                         + QStringLiteral("'"));
+    }
+    void sql(const QString &statement) { TestDatabase::sqlite3(databasePath(), statement); }
+    // Answers the seam: each login dialog gets the next list of passwords, typed and confirmed
+    // with Enter one after the other; the dialog is cancelled when it is still open after them.
+    int answer(const ModalRequest &request);
+    std::unique_ptr<mdiPara> loggedInWindow();
+    QString callStack() const { return ErrPtnr::callStackLines().join(u'\n'); }
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<ModalRecorder> m_modal;
+    QList<QStringList> m_logins;
+    QStringList m_loginNames;
+    QStringList m_selectedAfterRefusal;
+    QStringList m_initialTexts;
+    int m_errorAnswer = 2;
+    int m_programEnds = 0;
+};
+
+void TestAdmin::initTestCase()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Alarm"));
+    PasswordHash::overrideIterationsForTesting(3);
+    registerAdminWindows();
+}
+
+void TestAdmin::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+    QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("database")));
+    TestDatabase::make(databasePath());
+    ProgramFolder::overrideForTesting(m_folder->path());
+    gConnectionString = databasePath(); // as the main window sets it; some cases log in without it
+    ErrPtnr::resetForTesting();
+    m_logins.clear();
+    m_loginNames.clear();
+    m_selectedAfterRefusal.clear();
+    m_initialTexts.clear();
+    m_errorAnswer = 2;
+    m_programEnds = 0;
+    mdiPara::overrideProgramEndForTesting([this] { ++m_programEnds; });
+    m_modal = std::make_unique<ModalRecorder>([this](const ModalRequest &r) { return answer(r); });
+}
+
+void TestAdmin::cleanup()
+{
+    m_modal.reset();
+    mdiPara::overrideProgramEndForTesting({});
+    ProgramFolder::overrideForTesting(QString());
+    ErrPtnr::resetForTesting();
+    m_folder.reset();
+}
+
+int TestAdmin::answer(const ModalRequest &request)
+{
+    if (request.kind != ModalRequest::Kind::Dialog || !request.dialog)
+        return ModalRecorder::defaultAnswer(request);
+    if (request.dialog->objectName() == QLatin1String("ErrPtnr")) {
+        if (auto *b = request.dialog->findChild<QPushButton *>(QStringLiteral("cmdContinue")
+                                                               + QString::number(m_errorAnswer)))
+            b->click();
+        return 0;
+    }
+    auto *login = qobject_cast<frmLogin *>(request.dialog);
+    if (!login)
+        return 0;
+    m_loginNames << login->txtUserName()->text();
+    m_initialTexts << login->txtPassword()->text();
+    const QStringList passwords = m_logins.isEmpty() ? QStringList() : m_logins.takeFirst();
+    for (const QString &password : passwords) {
+        if (!login->isVisible())
+            break;
+        login->txtPassword()->selectAll();
+        if (password.isEmpty())
+            login->txtPassword()->clear();
+        else
+            QTest::keyClicks(login->txtPassword(), password); // replaces the selection
+        QTest::keyClick(login->txtPassword(), Qt::Key_Return);
+        if (login->isVisible())
+            m_selectedAfterRefusal << login->txtPassword()->selectedText();
+    }
+    if (login->isVisible())
+        login->cmdCancel()->click();
+    return 0;
+}
+
+std::unique_ptr<mdiPara> TestAdmin::loggedInWindow()
+{
+    auto window = std::make_unique<mdiPara>();
+    m_logins << QStringList{QStringLiteral("alarm")};
+    if (!window->MDIForm_Load())
+        return nullptr;
+    m_modal->clear();
+    m_loginNames.clear();
+    return window;
+}
+
+void TestAdmin::escapeOrCloseBoxAtStartEndsWithoutLogin_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("Escape") << false;
+    QTest::newRow("close box") << true;
+}
+
+void TestAdmin::escapeOrCloseBoxAtStartEndsWithoutLogin()
+{
+    QFETCH(bool, closeBox);
+    const QString before = loginWord(QStringLiteral("Administrator"));
+    m_modal->setAnswer([&](const ModalRequest &r) {
+        if (auto *login = qobject_cast<frmLogin *>(r.dialog)) {
+            QTest::keyClicks(login->txtPassword(), QStringLiteral("alarm"));
+            if (!closeBox)
+                QTest::keyClick(login->txtPassword(), Qt::Key_Escape);
+            // else: left open, the seam closes it like the close box
+        }
+        return 0;
+    });
+    mdiPara window;
+    QVERIFY(!window.MDIForm_Load());
+    QVERIFY(!window.loggedIn());
+    QVERIFY(!window.Timer1()->isActive());
+    QVERIFY(!gLoginOK || closeBox); // the close box leaves the flag as it was
+    QCOMPARE(loginWord(QStringLiteral("Administrator")), before);
+    QCOMPARE(m_modal->of(ModalRequest::Kind::MessageBox).size(), 0);
+    QCOMPARE(window.backgroundPaints(), 0);
+}
+
+void TestAdmin::wrongPasswordsThenTheRightOne()
+{
+    m_logins << QStringList{QStringLiteral("Alarm"), QStringLiteral("falsch"), QString(), QStringLiteral("alarm")};
+    mdiPara window;
+    QVERIFY(window.MDIForm_Load());
+    QVERIFY(gLoginOK);
+    QCOMPARE(m_loginNames, QStringList{QStringLiteral("Administrator")});
+    const auto boxes = m_modal->of(ModalRequest::Kind::MessageBox);
+    QCOMPARE(boxes.size(), 3);
+    for (const ModalRequest &box : boxes) {
+        QCOMPARE(box.text, QStringLiteral("Ungültiges Kennwort. Bitte versuchen Sie es noch einmal!"));
+        QCOMPARE(box.title, QStringLiteral("Anmeldung"));
+        QCOMPARE(box.style, 0);
+    }
+    // The refused text is selected whole for the next try.
+    QCOMPARE(m_selectedAfterRefusal, (QStringList{QStringLiteral("Alarm"), QStringLiteral("falsch"), QString()}));
+    QVERIFY(window.Timer1()->isActive());
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.windowTitle(), QStringLiteral("Alarm  Version ") + ProgramInfo::versionText());
+    // No typed password anywhere on the call stack.
+    QVERIFY(!callStack().contains(QStringLiteral("falsch")));
+    QVERIFY(!callStack().contains(QStringLiteral("alarm")));
+}
+
+void TestAdmin::clearValueIsHashedExactlyOnce()
+{
+    QCOMPARE(loginWord(QStringLiteral("Administrator")), QStringLiteral("alarm"));
+    m_logins << QStringList{QStringLiteral("alarm")} << QStringList{QStringLiteral("alarm")}
+             << QStringList{QStringLiteral("alarm2")};
+    QVERIFY(CheckLogin(QStringLiteral("Administrator")));
+    const QString hashed = loginWord(QStringLiteral("Administrator"));
+    QVERIFY2(hashed.startsWith(QLatin1String("$pbkdf2-sha256$")), qPrintable(hashed));
+    QVERIFY(CheckLogin(QStringLiteral("Administrator")));
+    QCOMPARE(loginWord(QStringLiteral("Administrator")), hashed);
+    QVERIFY(!CheckLogin(QStringLiteral("Administrator")));
+    QCOMPARE(loginWord(QStringLiteral("Administrator")), hashed);
+    // Every login starts with an empty password box.
+    QCOMPARE(m_initialTexts, QStringList(3, QString()));
+    // The other names keep their values until their own login.
+    QCOMPARE(loginWord(QStringLiteral("Fehlermeldungen")), QStringLiteral("alarm"));
+}
+
+void TestAdmin::hashMadeElsewhereIsAccepted()
+{
+    const QString stored = QStringLiteral("$pbkdf2-sha256$1000$MDEyMzQ1Njc4OWFiY2RlZg==$"
+                                          "tuRgF1uA0qO7FMXdAfbHk2rzFHHVW5g7VgUvnyYXWp4=");
+    sql(QStringLiteral("UPDATE _PassWord SET LoginWord='") + stored + QStringLiteral("' WHERE Menue='Personal'"));
+    m_logins << QStringList{QStringLiteral("Alarm")} << QStringList{QStringLiteral("alarm")};
+    QVERIFY(!CheckLogin(QStringLiteral("Personal")));
+    QVERIFY(CheckLogin(QStringLiteral("Personal")));
+    QCOMPARE(loginWord(QStringLiteral("Personal")), stored);
+}
+
+void TestAdmin::emptyClearValueMatchesEmptyBox()
+{
+    sql(QStringLiteral("UPDATE _PassWord SET LoginWord='' WHERE Menue='Telefon'"));
+    m_logins << QStringList{QStringLiteral("x"), QString()};
+    QVERIFY(CheckLogin(QStringLiteral("Telefon")));
+    QCOMPARE(m_modal->of(ModalRequest::Kind::MessageBox).size(), 1);
+    QVERIFY(PasswordHash::isHashed(loginWord(QStringLiteral("Telefon"))));
+}
+
+void TestAdmin::failedReplacementKeepsTheLoginAndTheSecret()
+{
+    sql(QStringLiteral("UPDATE _PassWord SET LoginWord='Geheim-4711' WHERE Menue='Einsatzplan'"));
+    sql(QStringLiteral("CREATE TRIGGER no_update BEFORE UPDATE ON _PassWord BEGIN SELECT RAISE(ABORT, 'gesperrt'); END;"));
+    m_logins << QStringList{QStringLiteral("Geheim-4711")};
+    QVERIFY(CheckLogin(QStringLiteral("Einsatzplan")));
+    QCOMPARE(m_modal->of(ModalRequest::Kind::Dialog).size(), 2); // the login, the error dialog
+    QCOMPARE(loginWord(QStringLiteral("Einsatzplan")), QStringLiteral("Geheim-4711"));
+    QVERIFY(callStack().contains(QStringLiteral("[SECRET]")));
+    QVERIFY(!callStack().contains(QStringLiteral("Geheim")));
+    const QString protocol = QString::fromUtf8(readFile(m_folder->path() + u'/' + ProgramInfo::fileBaseName()
+                                                        + QStringLiteral(".EPT")));
+    QVERIFY(!protocol.isEmpty());
+    QVERIFY(!protocol.contains(QStringLiteral("Geheim")));
+}
+
+void TestAdmin::missingRowOrNullValueNeverLogsIn_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("no row") << QStringLiteral("DELETE FROM _PassWord WHERE Menue='Meldungen'");
+    QTest::newRow("Null") << QStringLiteral("UPDATE _PassWord SET LoginWord=NULL WHERE Menue='Meldungen'");
+}
+
+void TestAdmin::missingRowOrNullValueNeverLogsIn()
+{
+    QFETCH(QString, statement);
+    sql(statement);
+    m_logins << QStringList{QString(), QStringLiteral("alarm")};
+    QVERIFY(!CheckLogin(QStringLiteral("Meldungen")));
+    // Each OK is an error reported by the error dialog; the dialog stays until cancelled.
+    int errorDialogs = 0;
+    for (const ModalRequest &r : m_modal->of(ModalRequest::Kind::Dialog))
+        errorDialogs += r.title == QLatin1String("ErrPtnr");
+    QCOMPARE(errorDialogs, 2);
+    QVERIFY(!gLoginOK);
+}
+
+void TestAdmin::missingDatabaseCanOnlyBeCancelled()
+{
+    QVERIFY(QFile::remove(databasePath()));
+    m_logins << QStringList{QStringLiteral("alarm")};
+    mdiPara window;
+    QVERIFY(!window.MDIForm_Load());
+    QVERIFY(!QFile::exists(databasePath()));
+}
+
+void TestAdmin::logoFileThatIsNoPictureEndsWithoutLogin()
+{
+    writeFile(m_folder->path() + QStringLiteral("/logo.jpg"), QByteArrayLiteral("no picture at all"));
+    m_logins << QStringList{QStringLiteral("alarm")};
+    for (int answer : {2, 1, 0}) {
+        m_errorAnswer = answer; // the dialog offers 2 and 3; closing it unanswered gives 0
+        m_modal->clear();
+        m_loginNames.clear();
+        mdiPara window;
+        QVERIFY(!window.MDIForm_Load());
+        QCOMPARE(m_modal->of(ModalRequest::Kind::Dialog).size(), 1);
+        QCOMPARE(m_modal->of(ModalRequest::Kind::Dialog).first().title, QStringLiteral("ErrPtnr"));
+        QVERIFY(m_loginNames.isEmpty());
+    }
+}
+
+void TestAdmin::loginDialogIsAccessible()
+{
+    frmLogin login;
+    QCOMPARE(login.windowTitle(), QStringLiteral("Anmeldung"));
+    QCOMPARE(login.lblLabels(0)->text(), QStringLiteral("User:"));
+    QCOMPARE(login.lblLabels(1)->text(), QStringLiteral("&Kennwort:"));
+    QCOMPARE(login.lblLabels(0)->buddy(), login.txtUserName());
+    QCOMPARE(login.lblLabels(1)->buddy(), login.txtPassword());
+    QCOMPARE(login.lblLabels(1)->objectName(), QStringLiteral("lblLabels1"));
+    QVERIFY(!login.txtUserName()->isEnabled());
+    QCOMPARE(login.txtPassword()->echoMode(), QLineEdit::Password);
+    QVERIFY(login.cmdOK()->isDefault());
+    QCOMPARE(login.cmdCancel()->text(), QStringLiteral("Abbrechen"));
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(login.txtPassword());
+    QVERIFY(field);
+    QCOMPARE(field->text(QAccessible::Name), QStringLiteral("Kennwort:"));
+
+    QString shown;
+    bool focused = false;
+    m_modal->setAnswer([&](const ModalRequest &r) {
+        if (auto *dialog = qobject_cast<frmLogin *>(r.dialog)) {
+            QTest::keyClicks(dialog->txtPassword(), QStringLiteral("abc"));
+            shown = dialog->txtPassword()->displayText();
+            focused = dialog->focusWidget() == dialog->txtPassword();
+            QTest::mouseClick(dialog->Image1(), Qt::LeftButton);
+        }
+        return ModalRecorder::defaultAnswer(r);
+    });
+    QVERIFY(!login.Login(QStringLiteral("Administrator")));
+    QCOMPARE(shown, QStringLiteral("***")); // one "*" per character
+    QVERIFY(focused);
+    const auto shell = m_modal->of(ModalRequest::Kind::ShellOpen);
+    QCOMPARE(shell.size(), 1);
+    QCOMPARE(shell.first().text, m_folder->path() + QStringLiteral("/help/index.htm"));
+    QVERIFY(login.txtPassword()->text().isEmpty());
+}
+
+void TestAdmin::mainWindowCaptionMenusAndToolbar()
+{
+    auto window = loggedInWindow();
+    QVERIFY(window);
+    const QList<QPair<QString, QString>> menus = {
+        {QStringLiteral("mnuFile"), QStringLiteral("&Datei")},
+        {QStringLiteral("mnuExit"), QStringLiteral("&Beenden")},
+        {QStringLiteral("mnuModule"), QStringLiteral("&Module")},
+        {QStringLiteral("mnuError"), QStringLiteral("&Fehlermeldungen anzeigen")},
+        {QStringLiteral("mnuPlan"), QStringLiteral("&Einsatzplan")},
+        {QStringLiteral("mnuDailyPlan"), QStringLiteral("Täglicher Einsatzplan")},
+        {QStringLiteral("mnuStaff"), QStringLiteral("&Personal")},
+        {QStringLiteral("mnuMess"), QStringLiteral("&Meldungen parametrieren")},
+        {QStringLiteral("mnuEMailParameter"), QStringLiteral("E-&Mail Parameter")},
+        {QStringLiteral("mnuTel"), QStringLiteral("&Telefon parametrieren")},
+        {QStringLiteral("mnuEinstellungen"), QStringLiteral("Ein&stellungen")},
+        {QStringLiteral("mnuPass"), QStringLiteral("P&aßwort ändern")},
+        {QStringLiteral("mnuWin"), QStringLiteral("&Fenster")},
+        {QStringLiteral("mnuHelp"), QStringLiteral("&Help")},
+        {QStringLiteral("mnuInfo"), QStringLiteral("&Info")},
+    };
+    for (const auto &menu : menus) {
+        auto *action = window->findChild<QAction *>(menu.first);
+        QVERIFY2(action, qPrintable(menu.first));
+        QCOMPARE(action->text(), menu.second);
+        QVERIFY(action->shortcut().isEmpty());
+    }
+    auto *daily = window->findChild<QAction *>(QStringLiteral("mnuDailyPlan"));
+    QVERIFY(!daily->isVisible() && !daily->isEnabled());
+
+    const QStringList keys = {QStringLiteral("Exit"), QString(), QStringLiteral("Passworte"),
+                              QStringLiteral("Einstellungen"), QStringLiteral("Telefoneinstellungen"),
+                              QStringLiteral("EMailEinstellungen"), QStringLiteral("Meldungen"),
+                              QStringLiteral("Benutzer"), QStringLiteral("Einsatzplan"), QString(),
+                              QStringLiteral("MeldungenAnzeigen"), QString(), QStringLiteral("Help"),
+                              QStringLiteral("Info")};
+    const QList<QAction *> buttons = window->Toolbar1()->actions();
+    QCOMPARE(buttons.size(), keys.size());
+    for (int i = 0; i < keys.size(); ++i) {
+        QCOMPARE(buttons.at(i)->isSeparator(), keys.at(i).isEmpty());
+        if (keys.at(i).isEmpty())
+            continue;
+        QCOMPARE(buttons.at(i)->property("Key").toString(), keys.at(i));
+        QVERIFY(!buttons.at(i)->icon().isNull());
+        QVERIFY(buttons.at(i)->text().isEmpty());
+        QVERIFY(!window->Toolbar1()->widgetForAction(buttons.at(i))->accessibleName().isEmpty());
+    }
+    QCOMPARE(window->findChild<QAction *>(QStringLiteral("Passworte"))->toolTip(), QStringLiteral("Passwort ändern"));
+    QCOMPARE(window->findChild<QAction *>(QStringLiteral("EMailEinstellungen"))->toolTip(),
+             QStringLiteral("E-Mail Parameter"));
+    for (const QString &key : AdminArt::toolbarImageKeys())
+        QCOMPARE(AdminArt::toolbarImage(key).size(), QSize(32, 32));
+}
+
+void TestAdmin::guardedMenuOpensOnlyOnMatchAndOnce()
+{
+    auto window = loggedInWindow();
+    QVERIFY(window);
+    sql(QStringLiteral("INSERT INTO Meldungsevent (Zeitstempel, Meldungstext, Status, StatusSMS, StatusEMail, GesendetAn) "
+                       "VALUES ('2026-12-17 08:00:00', 'Datei fehlt', 100, 100, 998, 'Muster')"));
+    // Refused, then cancelled: nothing opens.
+    m_logins << QStringList{QStringLiteral("Alarm")};
+    window->mnuError_Click();
+    QCOMPARE(m_loginNames, QStringList{QStringLiteral("Fehlermeldungen")});
+    QVERIFY(!window->childWindow(QStringLiteral("mnuError")));
+    QCOMPARE(gSession, QStringLiteral("Fehlermeldungen"));
+    // The right password opens the event-log window.
+    m_logins << QStringList{QStringLiteral("alarm")};
+    window->Toolbar1_ButtonClick(QStringLiteral("MeldungenAnzeigen"));
+    QMdiSubWindow *frame = window->childWindow(QStringLiteral("mnuError"));
+    QVERIFY(frame);
+    auto *events = qobject_cast<frmError *>(frame->widget());
+    QVERIFY(events);
+    QCOMPARE(frame->windowTitle(), QStringLiteral("Fehlermeldungen anzeigen"));
+    QCOMPARE(events->grdMess()->rows(), 1);
+    QCOMPARE(events->grdMess()->cellText(0, 1), QStringLiteral("Datei fehlt"));
+    // A second opening asks again but shows the same window.
+    m_logins << QStringList{QStringLiteral("alarm")};
+    window->mnuError_Click();
+    QCOMPARE(window->childWindow(QStringLiteral("mnuError")), frame);
+    QCOMPARE(window->mdiArea()->subWindowList().size(), 1);
+    // The window list names it.
+    auto *windowList = window->findChild<QMenu *>(QStringLiteral("mnuWin"));
+    emit windowList->aboutToShow();
+    QCOMPARE(windowList->actions().size(), 1);
+    QCOMPARE(windowList->actions().first()->text(), QStringLiteral("&1 Fehlermeldungen anzeigen"));
+    QVERIFY(windowList->actions().first()->isChecked());
+    // "Schließen" closes it and its connection.
+    events->cmdClose()->click();
+    QTRY_VERIFY(!window->childWindow(QStringLiteral("mnuError")));
+    QVERIFY(!gcnError().isOpen());
+}
+
+void TestAdmin::nothingOpensBeforeTheStartUpLogin()
+{
+    mdiPara window; // not loaded: no administrator yet
+    m_logins << QStringList{QStringLiteral("alarm")};
+    window.mnuError_Click();
+    window.Toolbar1_ButtonClick(QStringLiteral("MeldungenAnzeigen"));
+    QVERIFY(m_loginNames.isEmpty());
+    QVERIFY(window.mdiArea()->subWindowList().isEmpty());
+}
+
+void TestAdmin::unregisteredEntryAsksAndOpensNothing()
+{
+    auto window = loggedInWindow();
+    QVERIFY(window);
+    ChildWindowRegistry::unregisterWindow(QStringLiteral("mnuStaff"));
+    m_logins << QStringList{QStringLiteral("alarm")};
+    window->mnuStaff_Click();
+    QCOMPARE(m_loginNames, QStringList{QStringLiteral("Personal")});
+    QVERIFY(PasswordHash::isHashed(loginWord(QStringLiteral("Personal"))));
+    QVERIFY(window->mdiArea()->subWindowList().isEmpty());
+    // Entries without a password open their window directly, none asks.
+    window->mnuEinstellungen_Click();
+    window->mnuEMailParameter_Click();
+    QCOMPARE(m_loginNames.size(), 1);
+    QVERIFY(window->mdiArea()->subWindowList().isEmpty());
+}
+
+void TestAdmin::registryRefusesWrongNames()
+{
+    const auto factory = [] { return new QWidget; };
+    QVERIFY(!ChildWindowRegistry::registerWindow(QStringLiteral("mnuStaff"), QStringLiteral("Personalx"), factory));
+    QVERIFY(!ChildWindowRegistry::registerWindow(QStringLiteral("mnuStaff"), QString(), factory));
+    QVERIFY(!ChildWindowRegistry::registerWindow(QStringLiteral("mnuUnknown"), QString(), factory));
+    QVERIFY(!ChildWindowRegistry::registerWindow(QStringLiteral("mnuEinstellungen"), QString(), {}));
+    QVERIFY(!ChildWindowRegistry::isRegistered(QStringLiteral("mnuStaff")));
+    QVERIFY(ChildWindowRegistry::registerWindow(QStringLiteral("mnuEinstellungen"), QString(), factory));
+    QVERIFY(ChildWindowRegistry::isRegistered(QStringLiteral("mnuEinstellungen")));
+    QVERIFY(ChildWindowRegistry::registeredMenus().contains(QStringLiteral("mnuError")));
+    ChildWindowRegistry::unregisterWindow(QStringLiteral("mnuEinstellungen"));
+    QVERIFY(!ChildWindowRegistry::isRegistered(QStringLiteral("mnuEinstellungen")));
+}
+
+void TestAdmin::toolbarKeysAreExact()
+{
+    auto window = loggedInWindow();
+    QVERIFY(window);
+    window->Toolbar1_ButtonClick(QStringLiteral("exit"));
+    window->Toolbar1_ButtonClick(QStringLiteral("Info "));
+    window->Toolbar1_ButtonClick(QStringLiteral("Zeitplan"));
+    QCOMPARE(m_programEnds, 0);
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->splash());
+    QVERIFY(m_modal->requests().isEmpty());
+    window->Toolbar1_ButtonClick(QStringLiteral("Info"));
+    QVERIFY(window->splash());
+    QVERIFY(m_modal->requests().isEmpty());
+    window->Toolbar1_ButtonClick(QStringLiteral("Exit"));
+    QCOMPARE(m_programEnds, 1);
+}
+
+void TestAdmin::helpOpensTheProgramFoldersPage()
+{
+    auto window = loggedInWindow();
+    QVERIFY(window);
+    m_modal->setAnswer([](const ModalRequest &) { return 0; }); // the shell fails: no message
+    window->findChild<QAction *>(QStringLiteral("mnuHelp"))->trigger();
+    QTRY_COMPARE(m_modal->of(ModalRequest::Kind::ShellOpen).size(), 1);
+    QCOMPARE(m_modal->requests().size(), 1);
+    QCOMPARE(m_modal->requests().first().text, m_folder->path() + QStringLiteral("/help/index.htm"));
+}
+
+void TestAdmin::closingWithARefusingChildKeepsRunning()
+{
+    bool refuse = true;
+    QVERIFY(ChildWindowRegistry::registerWindow(QStringLiteral("mnuStaff"), QStringLiteral("Personal"),
+                                                [&refuse] { return new RefusingWindow(refuse); }));
+    auto window = loggedInWindow();
+    QVERIFY(window);
+    m_logins << QStringList{QStringLiteral("alarm")} << QStringList{QStringLiteral("alarm")};
+    window->mnuStaff_Click();
+    window->mnuError_Click();
+    QCOMPARE(window->mdiArea()->subWindowList().size(), 2);
+    window->mdiArea()->setActiveSubWindow(window->childWindow(QStringLiteral("mnuStaff")));
+
+    window->mnuExit_Click();
+    QCOMPARE(m_programEnds, 0);
+    QVERIFY(window->isVisible());
+    QVERIFY(window->childWindow(QStringLiteral("mnuStaff")));
+
+    refuse = false;
+    window->close();
+    QCOMPARE(m_programEnds, 1);
+    QTRY_VERIFY(window->mdiArea()->subWindowList().isEmpty());
+    ChildWindowRegistry::unregisterWindow(QStringLiteral("mnuStaff"));
+}
+
+void TestAdmin::logoIsPaintedCentredOnceAfterResizes()
+{
+    auto window = loggedInWindow();
+    QVERIFY(window);
+    QCOMPARE(window->logo().size(), QSize(399, 176));
+    QTRY_VERIFY(window->backgroundPaints() >= 1);
+    QTest::qWait(3 * mdiPara::LogoDelayMs); // let the window settle
+    const int before = window->backgroundPaints();
+    for (int w = 700; w < 760; w += 10)
+        window->resize(w, 600);
+    QCOMPARE(window->backgroundPaints(), before);
+    QTRY_COMPARE(window->backgroundPaints(), before + 1);
+    QTest::qWait(3 * mdiPara::LogoDelayMs);
+    QCOMPARE(window->backgroundPaints(), before + 1);
+
+    const QImage bg = window->background();
+    QCOMPARE(bg.size(), window->mdiArea()->viewport()->size());
+    const QRgb back = window->backColor().rgb() & 0xffffff;
+    // The corners keep the background, the logo's white takes it, its dark text stays dark.
+    QCOMPARE(bg.pixel(0, 0) & 0xffffff, back);
+    const QPoint origin((bg.width() - 399) / 2, (bg.height() - 176) / 2);
+    QCOMPARE(bg.pixel(origin + QPoint(2, 2)) & 0xffffff, back);
+    QCOMPARE(bg.pixel(origin + QPoint(85, 142)) & 0xffffff, (window->logo().pixel(85, 142) & back) & 0xffffff);
+}
+
+void TestAdmin::logoFileOfTheProgramFolderIsUsed()
+{
+    QImage picture(50, 40, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QVERIFY(picture.save(m_folder->path() + QStringLiteral("/logo.jpg"), "JPG"));
+    auto window = loggedInWindow();
+    QVERIFY(window);
+    QCOMPARE(window->logo().size(), QSize(50, 40));
+    QTRY_VERIFY(window->backgroundPaints() >= 1);
+    const QImage bg = window->background();
+    // Black stays black whatever the background.
+    QCOMPARE(bg.pixel(bg.width() / 2, bg.height() / 2) & 0xffffff, QRgb(0));
+}
+
+void TestAdmin::minimisedWindowPaintsNothing()
+{
+    auto window = loggedInWindow();
+    QVERIFY(window);
+    QTRY_COMPARE(window->backgroundPaints(), 1);
+    window->showMinimized();
+    window->Timer1()->start();
+    window->Timer1_Timer();
+    QCOMPARE(window->backgroundPaints(), 1);
+    QVERIFY(!window->Timer1()->isActive());
+}
+
+void TestAdmin::smallWindowCutsTheLogo()
+{
+    QCOMPARE(LogoPlacement::topLeft(QSize(300, 100), QSize(399, 176)), QPoint(-49, -38));
+    QCOMPARE(LogoPlacement::topLeft(QSize(800, 600), QSize(399, 176)), QPoint(200, 212));
+    auto window = loggedInWindow();
+    QVERIFY(window);
+    QTRY_VERIFY(window->backgroundPaints() >= 1);
+    window->resize(300, 260);
+    QTRY_VERIFY(window->background().size() == window->mdiArea()->viewport()->size()
+                && window->background().width() < 399);
+    const QImage bg = window->background();
+    const QPoint origin = LogoPlacement::topLeft(bg.size(), window->logo().size());
+    QVERIFY(origin.x() < 0);
+    const QRgb back = window->backColor().rgb();
+    for (int y = 0; y < bg.height(); y += 7) {
+        for (int x = 0; x < bg.width(); x += 5) {
+            const QPoint inLogo = QPoint(x, y) - origin;
+            const QRgb expected = window->logo().rect().contains(inLogo) ? (window->logo().pixel(inLogo) & back) : back;
+            QCOMPARE(bg.pixel(x, y) & 0xffffff, expected & 0xffffff);
+        }
+    }
+}
+
+void TestAdmin::informationWindowShowsVersionAndClosesOnAnyKey_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+    QTest::newRow("letter") << int(Qt::Key_A);
+    QTest::newRow("blank") << int(Qt::Key_Space);
+}
+
+void TestAdmin::informationWindowShowsVersionAndClosesOnAnyKey()
+{
+    QFETCH(int, key);
+    QPointer<frmSplash> splash = new frmSplash;
+    splash->Form_Load();
+    QCOMPARE(splash->lblVersion()->text(), QStringLiteral("Version ") + ProgramInfo::versionText());
+    QCOMPARE(ProgramInfo::versionText(), QStringLiteral("%1.%2.%3")
+                                             .arg(PROJECT_VERSION_MAJOR)
+                                             .arg(PROJECT_VERSION_MINOR)
+                                             .arg(PROJECT_VERSION_PATCH));
+    QCOMPARE(splash->lblProductName()->text(), QStringLiteral("Alarm"));
+    QCOMPARE(splash->lblProductName()->font().family(), QStringLiteral("Arial"));
+    QVERIFY(splash->windowTitle().isEmpty());
+    QCOMPARE(splash->cmdClose()->text(), QStringLiteral("OK"));
+    splash->show();
+    QVERIFY(QTest::qWaitForWindowExposed(splash.data()));
+    QTest::keyClick(splash->cmdClose(), Qt::Key(key));
+    QTRY_VERIFY(!splash);
+}
+
+void TestAdmin::informationWindowOpensOnce()
+{
+    auto window = loggedInWindow();
+    QVERIFY(window);
+    window->mnuInfo_Click();
+    frmSplash *first = window->splash();
+    QVERIFY(first && first->isVisible());
+    QVERIFY(!first->parentWidget()); // a window of its own, not a child window
+    window->mnuInfo_Click();
+    QCOMPARE(window->splash(), first);
+    QTest::mouseClick(first->Frame1(), Qt::LeftButton);
+    QTRY_VERIFY(!window->splash());
+    QVERIFY(window->mdiArea()->subWindowList().isEmpty());
+}
+
+void TestAdmin::eventLogShowsNewRowsAtRefresh()
+{
+    gConnectionString = databasePath();
+    frmError events;
+    events.Form_Load();
+    QCOMPARE(events.grdMess()->rows(), 0);
+    QVERIFY(events.tmrErrorRefresh()->isActive());
+    QCOMPARE(events.tmrErrorRefresh()->interval(), 15000);
+    sql(QStringLiteral("INSERT INTO Meldungsevent (Zeitstempel, Meldungstext, Status, StatusSMS, StatusEMail, GesendetAn) "
+                       "VALUES ('2026-12-17 08:00:00', 'alt', 100, 100, 100, 'A'), "
+                       "('2026-12-17 09:00:00', 'neu', 0, 0, 0, 'B')"));
+    events.tmrErrorRefresh_Timer();
+    QCOMPARE(events.grdMess()->rows(), 2);
+    QCOMPARE(events.grdMess()->cellText(0, 1), QStringLiteral("neu"));
+    QCOMPARE(events.grdMess()->cellText(1, 1), QStringLiteral("alt"));
+    QVERIFY(events.tmrErrorRefresh()->isActive());
+    QVERIFY(m_modal->requests().isEmpty());
+}
+
+void TestAdmin::eventLogKeepsItsRowsWhenARefreshFails()
+{
+    gConnectionString = databasePath();
+    sql(QStringLiteral("INSERT INTO Meldungsevent (Zeitstempel, Meldungstext, Status, StatusSMS, StatusEMail, GesendetAn) "
+                       "VALUES ('2026-12-17 08:00:00', 'bleibt', 100, 100, 100, 'A')"));
+    frmError events;
+    events.Form_Load();
+    QCOMPARE(events.grdMess()->rows(), 1);
+    sql(QStringLiteral("ALTER TABLE Meldungsevent RENAME TO Weg"));
+    // A tick that comes while the error dialog of the failed one is open is skipped.
+    int nested = 0;
+    m_modal->setAnswer([&](const ModalRequest &r) {
+        if (r.kind == ModalRequest::Kind::Dialog && r.title == QLatin1String("ErrPtnr")) {
+            ++nested;
+            events.tmrErrorRefresh_Timer();
+            r.dialog->findChild<QPushButton *>(QStringLiteral("cmdContinue2"))->click();
+        }
+        return 0;
+    });
+    events.tmrErrorRefresh_Timer();
+    QCOMPARE(nested, 1);
+    QCOMPARE(events.grdMess()->rows(), 1);
+    QCOMPARE(events.grdMess()->cellText(0, 1), QStringLiteral("bleibt"));
+    QVERIFY(events.tmrErrorRefresh()->isActive());
+}
+
+QTEST_MAIN(TestAdmin)
+#include "tst_admin.moc"

@@ -1,0 +1,478 @@
+#include "EditGrid.h"
+#include "GridDropDown.h"
+
+#include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+
+// Keys go where a user's keys would: the cell editor while one is open, else the grid.
+QWidget *keyTarget(EditGrid &grid)
+{
+    return grid.cellEditor() ? grid.cellEditor() : static_cast<QWidget *>(&grid);
+}
+
+void type(EditGrid &grid, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(keyTarget(grid), c.toLatin1());
+}
+
+void press(EditGrid &grid, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(keyTarget(grid), key, modifiers);
+}
+
+void clickCell(EditGrid &grid, int row, int column)
+{
+    const QRect rect = grid.visualRect(grid.model()->index(row, column));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+}
+
+QStringList gridRows(const EditGrid &grid)
+{
+    QStringList rows;
+    for (int r = 0; r < grid.rows(); ++r)
+        rows.append(grid.rowValues(r).join(u'|'));
+    return rows;
+}
+
+// Records the events of a grid in the order they come.
+struct EventLog
+{
+    QStringList events;
+    bool vetoUpdate = false;
+    bool vetoColUpdate = false;
+    bool vetoRowColChange = false;
+    bool vetoDelete = false;
+
+    void attach(EditGrid &grid)
+    {
+        QObject::connect(&grid, &EditGrid::change, [this] { events << QStringLiteral("Change"); });
+        QObject::connect(&grid, &EditGrid::rowEditStarted, [this](int row) { events << QStringLiteral("RowEditStarted %1").arg(row); });
+        QObject::connect(&grid, &EditGrid::beforeColUpdate, [this](int col, const QString &old, GridCancel *args) {
+            events << QStringLiteral("BeforeColUpdate %1 [%2]").arg(col).arg(old);
+            args->cancel = vetoColUpdate;
+        });
+        QObject::connect(&grid, &EditGrid::afterColUpdate, [this](int col) { events << QStringLiteral("AfterColUpdate %1").arg(col); });
+        QObject::connect(&grid, &EditGrid::beforeRowColChange, [this](int row, int col, GridCancel *args) {
+            events << QStringLiteral("BeforeRowColChange %1 %2").arg(row).arg(col);
+            args->cancel = vetoRowColChange;
+        });
+        QObject::connect(&grid, &EditGrid::rowColChange, [this](int row, int col) {
+            events << QStringLiteral("RowColChange %1 %2").arg(row).arg(col);
+        });
+        QObject::connect(&grid, &EditGrid::beforeUpdate, [this](GridCancel *args) {
+            events << QStringLiteral("BeforeUpdate");
+            args->cancel = vetoUpdate;
+        });
+        QObject::connect(&grid, &EditGrid::afterUpdate, [this] { events << QStringLiteral("AfterUpdate"); });
+        QObject::connect(&grid, &EditGrid::afterInsert, [this] { events << QStringLiteral("AfterInsert"); });
+        QObject::connect(&grid, &EditGrid::beforeDelete, [this, &grid](GridDeleteArgs *args) {
+            QStringList rows;
+            for (int r : grid.deletingRows())
+                rows << QString::number(r);
+            events << QStringLiteral("BeforeDelete %1").arg(rows.join(u','));
+            args->cancel = vetoDelete;
+        });
+        QObject::connect(&grid, &EditGrid::afterDelete, [this] { events << QStringLiteral("AfterDelete"); });
+        QObject::connect(&grid, &EditGrid::headClick, [this](int col) { events << QStringLiteral("HeadClick %1").arg(col); });
+        QObject::connect(&grid, &EditGrid::btnClick, [this](int col) { events << QStringLiteral("BtnClick %1").arg(col); });
+    }
+
+    QStringList take()
+    {
+        QStringList out = events;
+        events.clear();
+        return out;
+    }
+};
+
+// A filter in the role of the program's key hook.
+class KeySpy : public QObject
+{
+public:
+    QList<QPair<QObject *, int>> seen;
+    int swallow = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        seen.append({watched, key});
+        return key == swallow;
+    }
+};
+
+}
+
+class TestEditGrid : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<EditGrid> m_grid;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
+    EventLog m_log;
+
+    EditGrid &grid() { return *m_grid; }
+
+private slots:
+    void init()
+    {
+        m_grid = std::make_unique<EditGrid>();
+        m_tester = std::make_unique<QAbstractItemModelTester>(m_grid->model(),
+                                                              QAbstractItemModelTester::FailureReportingMode::QtTest);
+        m_grid->setColumns({QStringLiteral("ID"), QStringLiteral("No"), QStringLiteral("Text"), QStringLiteral("Aktiv")});
+        m_grid->setColumnVisible(0, false);
+        m_grid->setColumnStyle(3, GridColumnStyle::CheckBox);
+        m_grid->setAllowAddNew(true);
+        m_grid->addRow({QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("alpha"), QStringLiteral("-1")});
+        m_grid->addRow({QStringLiteral("2"), QStringLiteral("20"), QStringLiteral("beta"), QStringLiteral("0")});
+        m_grid->addRow({QStringLiteral("3"), QStringLiteral("30"), QStringLiteral("gamma"), QStringLiteral("0")});
+        m_grid->resize(500, 300);
+        m_grid->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
+        m_log = EventLog();
+        m_log.attach(*m_grid);
+    }
+
+    void cleanup()
+    {
+        m_tester.reset();
+        m_grid.reset();
+    }
+
+    void columnsAreNamedAndInitialisedOnce()
+    {
+        EditGrid other;
+        int inits = 0;
+        connect(&other, &EditGrid::initColumnProps, this, [&] {
+            ++inits;
+            other.setColumnCaption(1, QStringLiteral("Nummer"));
+        });
+        other.setColumns({QStringLiteral("ID"), QStringLiteral("No")});
+        QCOMPARE(inits, 1);
+        QCOMPARE(other.columnIndex(QStringLiteral("no")), 1);
+        QCOMPARE(other.columnIndex(QStringLiteral("none")), -1);
+        QCOMPARE(other.columnName(1), QStringLiteral("No"));
+        QCOMPARE(other.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nummer"));
+    }
+
+    void fillingByLineSplitsAndByValuesNever_data()
+    {
+        QTest::addColumn<bool>("byValues");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QStringList>("input");
+        QTest::addColumn<QStringList>("cells");
+        const QStringList tabbed{QStringLiteral("7"), QStringLiteral("70"), QStringLiteral("a\tb"), QStringLiteral("0")};
+        QTest::newRow("values keep a tab") << true << QStringLiteral("\t") << tabbed << tabbed;
+        const QStringList semi{QStringLiteral("7"), QStringLiteral("70"), QStringLiteral("x;y"), QStringLiteral("-1")};
+        QTest::newRow("values keep a semicolon") << true << QStringLiteral(";") << semi << semi;
+        QTest::newRow("a line splits at the separator")
+            << false << QStringLiteral("\t") << QStringList{QStringLiteral("7\t70\ta\tb")}
+            << QStringList{QStringLiteral("7"), QStringLiteral("70"), QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("a short line leaves cells empty") << false << QStringLiteral(";") << QStringList{QStringLiteral("7;70")}
+                                                         << QStringList{QStringLiteral("7"), QStringLiteral("70"), QString(), QString()};
+    }
+
+    void fillingByLineSplitsAndByValuesNever()
+    {
+        QFETCH(bool, byValues);
+        QFETCH(QString, separator);
+        QFETCH(QStringList, input);
+        QFETCH(QStringList, cells);
+        grid().setFieldSeparator(separator);
+        if (byValues)
+            grid().addRow(input);
+        else
+            grid().addItem(input.first());
+        QCOMPARE(grid().rows(), 4);
+        QCOMPARE(grid().rowValues(3), cells);
+        QVERIFY(m_log.take().isEmpty());
+    }
+
+    void writesByCodeRaiseNoEvents()
+    {
+        grid().setCurrentCell(0, 2);
+        m_log.take();
+        grid().setCellText(0, 2, QStringLiteral("code"));
+        grid().setCellText(1, 1, QStringLiteral("21"));
+        grid().removeItem(2);
+        QCOMPARE(grid().cellText(0, QStringLiteral("Text")), QStringLiteral("code"));
+        QCOMPARE(grid().rows(), 2);
+        QVERIFY(!grid().isRowEditing());
+        QVERIFY(m_log.take().isEmpty());
+    }
+
+    void typingChangesEveryKeystrokeAndCommitsOnLeavingTheRow()
+    {
+        clickCell(grid(), 0, 2);
+        QCOMPARE(grid().row(), 0);
+        QCOMPARE(grid().col(), 2);
+        m_log.take();
+        type(grid(), QStringLiteral("xy"));
+        QCOMPARE(grid().cellText(0, 2), QStringLiteral("xy"));
+        QCOMPARE(m_log.take(), (QStringList{QStringLiteral("RowEditStarted 0"), QStringLiteral("Change"), QStringLiteral("Change")}));
+        QCOMPARE(grid().rowBeforeEdit().value(2), QStringLiteral("alpha"));
+        press(grid(), Qt::Key_Down);
+        QCOMPARE(grid().row(), 1);
+        QCOMPARE(m_log.take(), (QStringList{QStringLiteral("BeforeColUpdate 2 [alpha]"), QStringLiteral("AfterColUpdate 2"),
+                                            QStringLiteral("BeforeRowColChange 1 2"), QStringLiteral("BeforeUpdate"),
+                                            QStringLiteral("AfterUpdate"), QStringLiteral("RowColChange 0 2")}));
+        QVERIFY(!grid().isRowEditing());
+        QCOMPARE(grid().cellText(0, 2), QStringLiteral("xy"));
+    }
+
+    void vetoes_data()
+    {
+        QTest::addColumn<QString>("veto");
+        QTest::addColumn<QString>("cellAfter");
+        QTest::addColumn<bool>("stillEditing");
+        QTest::newRow("BeforeUpdate keeps the edit on its row") << QStringLiteral("update") << QStringLiteral("X") << true;
+        QTest::newRow("BeforeColUpdate restores the cell") << QStringLiteral("col") << QStringLiteral("alpha") << false;
+        QTest::newRow("BeforeRowColChange stays") << QStringLiteral("move") << QStringLiteral("X") << true;
+    }
+
+    void vetoes()
+    {
+        QFETCH(QString, veto);
+        QFETCH(QString, cellAfter);
+        QFETCH(bool, stillEditing);
+        clickCell(grid(), 0, 2);
+        m_log.vetoUpdate = veto == QStringLiteral("update");
+        m_log.vetoColUpdate = veto == QStringLiteral("col");
+        m_log.vetoRowColChange = veto == QStringLiteral("move");
+        type(grid(), QStringLiteral("X"));
+        press(grid(), Qt::Key_Down);
+        QCOMPARE(grid().row(), 0);
+        QCOMPARE(grid().cellText(0, 2), cellAfter);
+        QCOMPARE(grid().isRowEditing(), stillEditing);
+        QVERIFY(!m_log.events.contains(QStringLiteral("AfterUpdate")));
+        if (stillEditing) {
+            clickCell(grid(), 2, 1); // a click elsewhere is refused alike
+            QCOMPARE(grid().row(), 0);
+            QVERIFY(!grid().selectionModel()->isSelected(grid().model()->index(2, 1)));
+        }
+        if (m_log.vetoUpdate)
+            QVERIFY(!grid().commitRow());
+        m_log.vetoUpdate = m_log.vetoColUpdate = m_log.vetoRowColChange = false;
+        QVERIFY(grid().commitRow());
+        QVERIFY(!grid().isRowEditing());
+        QVERIFY(grid().commitRow()); // nothing pending
+    }
+
+    void tabMovesOnAndLeavesTheRowAtItsEnd()
+    {
+        clickCell(grid(), 0, 1);
+        type(grid(), QStringLiteral("11"));
+        press(grid(), Qt::Key_Tab);
+        QCOMPARE(grid().col(), 2);
+        QVERIFY(m_log.events.contains(QStringLiteral("AfterColUpdate 1")));
+        QVERIFY(grid().isRowEditing());
+        type(grid(), QStringLiteral("t"));
+        press(grid(), Qt::Key_Return);
+        QCOMPARE(grid().cellText(0, 2), QStringLiteral("t"));
+        press(grid(), Qt::Key_Tab); // check-box column
+        press(grid(), Qt::Key_Tab); // next row
+        QCOMPARE(grid().row(), 1);
+        QVERIFY(m_log.events.contains(QStringLiteral("AfterUpdate")));
+        QCOMPARE(grid().rowValues(0), (QStringList{QStringLiteral("1"), QStringLiteral("11"), QStringLiteral("t"), QStringLiteral("-1")}));
+    }
+
+    void escapeTakesTheEditBack()
+    {
+        clickCell(grid(), 1, 2);
+        type(grid(), QStringLiteral("zz"));
+        press(grid(), Qt::Key_Escape);
+        QCOMPARE(grid().cellText(1, 2), QStringLiteral("beta"));
+        QVERIFY(!grid().isRowEditing());
+    }
+
+    void theAddRowBecomesARow()
+    {
+        QCOMPARE(grid().model()->rowCount(), 4);
+        QCOMPARE(grid().model()->headerData(3, Qt::Vertical).toString(), QStringLiteral("*"));
+        clickCell(grid(), 3, 2);
+        QVERIFY(grid().isAddRow());
+        m_log.take();
+        type(grid(), QStringLiteral("neu"));
+        press(grid(), Qt::Key_Up);
+        QCOMPARE(grid().rows(), 4);
+        QCOMPARE(grid().model()->rowCount(), 5);
+        QCOMPARE(grid().rowValues(3), (QStringList{QString(), QString(), QStringLiteral("neu"), QString()}));
+        QCOMPARE(grid().row(), 2);
+        const QStringList events = m_log.take();
+        QVERIFY(events.indexOf(QStringLiteral("AfterInsert")) > events.indexOf(QStringLiteral("BeforeUpdate")));
+        QVERIFY(events.indexOf(QStringLiteral("AfterUpdate")) > events.indexOf(QStringLiteral("AfterInsert")));
+    }
+
+    void checkBoxesHoldMinusOneAndZero()
+    {
+        clickCell(grid(), 1, 3);
+        m_log.take();
+        press(grid(), Qt::Key_Space);
+        QCOMPARE(grid().cellText(1, 3), QStringLiteral("-1"));
+        QCOMPARE(grid().model()->index(1, 3).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        press(grid(), Qt::Key_Space);
+        QCOMPARE(grid().cellText(1, 3), QStringLiteral("0"));
+        QCOMPARE(m_log.take(), (QStringList{QStringLiteral("RowEditStarted 1"), QStringLiteral("Change"), QStringLiteral("Change")}));
+    }
+
+    void lockedCellsTakeNoInput()
+    {
+        grid().setColumnLocked(1, true);
+        clickCell(grid(), 0, 1);
+        type(grid(), QStringLiteral("9"));
+        grid().setActiveText(QStringLiteral("9"));
+        QCOMPARE(grid().cellText(0, 1), QStringLiteral("10"));
+        QVERIFY(!grid().isRowEditing());
+    }
+
+    void deletes_data()
+    {
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<bool>("veto");
+        QTest::addColumn<QStringList>("rowsAfter");
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("one row") << QList<int>{1} << false << QStringList{QStringLiteral("1|10|alpha|-1"), QStringLiteral("3|30|gamma|0")}
+                                 << QStringLiteral("BeforeDelete 1");
+        QTest::newRow("two rows") << QList<int>{0, 2} << false << QStringList{QStringLiteral("2|20|beta|0")}
+                                  << QStringLiteral("BeforeDelete 0,2");
+        QTest::newRow("refused") << QList<int>{1} << true
+                                 << QStringList{QStringLiteral("1|10|alpha|-1"), QStringLiteral("2|20|beta|0"), QStringLiteral("3|30|gamma|0")}
+                                 << QStringLiteral("BeforeDelete 1");
+    }
+
+    void deletes()
+    {
+        QFETCH(QList<int>, selected);
+        QFETCH(bool, veto);
+        QFETCH(QStringList, rowsAfter);
+        QFETCH(QString, asked);
+        m_log.vetoDelete = veto;
+        int prompts = 0;
+        grid().setDeletePrompt([&](int) {
+            ++prompts;
+            return true;
+        });
+        for (int i = 0; i < selected.size(); ++i) {
+            const QRect header(0, grid().verticalHeader()->sectionViewportPosition(selected.at(i)), grid().verticalHeader()->width(),
+                               grid().verticalHeader()->sectionSize(selected.at(i)));
+            QTest::mouseClick(grid().verticalHeader()->viewport(), Qt::LeftButton,
+                              i == 0 ? Qt::NoModifier : Qt::ControlModifier, header.center());
+        }
+        m_log.take();
+        press(grid(), Qt::Key_Delete);
+        QCOMPARE(gridRows(grid()), rowsAfter);
+        QCOMPARE(m_log.events.value(0), asked);
+        QCOMPARE(prompts, veto ? 0 : 1);
+        QCOMPARE(m_log.events.contains(QStringLiteral("AfterDelete")), !veto);
+    }
+
+    void deletingTheRowBeingEditedDropsTheEdit()
+    {
+        clickCell(grid(), 1, 2);
+        type(grid(), QStringLiteral("q"));
+        m_log.take();
+        press(grid(), Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(gridRows(grid()), (QStringList{QStringLiteral("1|10|alpha|-1"), QStringLiteral("3|30|gamma|0")}));
+        QVERIFY(!grid().isRowEditing());
+        QVERIFY(!m_log.events.contains(QStringLiteral("BeforeUpdate")));
+        QCOMPARE(grid().row(), 1); // the row that slid up
+    }
+
+    void typingRightAfterAClickOnTheCurrentCellEdits()
+    {
+        clickCell(grid(), 1, 2);
+        clickCell(grid(), 1, 2);
+        type(grid(), QStringLiteral("X"));
+        QCOMPARE(grid().cellText(1, 2), QStringLiteral("X"));
+    }
+
+    void dropDownWritesItsFirstColumnWithOneChange()
+    {
+        GridDropDown list(&grid());
+        list.setColumns({QStringLiteral("Aktion"), QStringLiteral("ID")});
+        list.addRow({QStringLiteral("Ping"), QStringLiteral("1")});
+        list.addRow({QStringLiteral("Datei"), QStringLiteral("2")});
+        QCOMPARE(list.columnIndex(QStringLiteral("id")), 1);
+        grid().setColumnDropDown(2, &list);
+        clickCell(grid(), 0, 2);
+        m_log.take();
+        press(grid(), Qt::Key_F4);
+        QVERIFY(list.isDroppedDown());
+        list.setRow(1);
+        QTest::keyClick(list.view(), Qt::Key_Return);
+        QVERIFY(!list.isDroppedDown());
+        QCOMPARE(grid().cellText(0, 2), QStringLiteral("Datei"));
+        QCOMPARE(m_log.take(), (QStringList{QStringLiteral("RowEditStarted 0"), QStringLiteral("Change")}));
+    }
+
+    void keyFiltersSeeEditorKeysAsTheGrids()
+    {
+        KeySpy spy;
+        grid().addKeyFilter(&spy);
+        clickCell(grid(), 0, 2);
+        type(grid(), QStringLiteral("a"));
+        QVERIFY(grid().cellEditor());
+        type(grid(), QStringLiteral("b"));
+        spy.swallow = Qt::Key_C;
+        type(grid(), QStringLiteral("c"));
+        QCOMPARE(grid().cellText(0, 2), QStringLiteral("ab"));
+        QCOMPARE(spy.seen.size(), 3);
+        for (const auto &seen : spy.seen)
+            QCOMPARE(seen.first, static_cast<QObject *>(&grid()));
+        QCOMPARE(spy.seen.at(1).second, int(Qt::Key_B));
+    }
+
+    void focusIsOneControlWithItsEditor()
+    {
+        QLineEdit outside;
+        outside.show();
+        QSignalSpy got(&grid(), &EditGrid::gotFocus);
+        QSignalSpy lost(&grid(), &EditGrid::lostFocus);
+        QApplication::setActiveWindow(&grid());
+        grid().setFocus();
+        clickCell(grid(), 0, 2);
+        type(grid(), QStringLiteral("a")); // focus moves into the editor
+        QVERIFY(grid().cellEditor() && grid().cellEditor()->hasFocus());
+        QCOMPARE(lost.count(), 0);
+        QApplication::setActiveWindow(&outside);
+        outside.setFocus();
+        QCOMPARE(lost.count(), 1);
+        QVERIFY(got.count() <= 1);
+    }
+
+    void headAndButtonClicks()
+    {
+        grid().setColumnStyle(2, GridColumnStyle::Button);
+        const QRect head(grid().horizontalHeader()->sectionViewportPosition(1), 0, grid().horizontalHeader()->sectionSize(1),
+                         grid().horizontalHeader()->height());
+        QTest::mouseClick(grid().horizontalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier, head.center());
+        clickCell(grid(), 1, 2);
+        const QStringList events = m_log.take();
+        QVERIFY(events.contains(QStringLiteral("HeadClick 1")));
+        QVERIFY(events.contains(QStringLiteral("BtnClick 2")));
+    }
+
+    void cellsReachAssistiveTechnology()
+    {
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(&grid());
+        QVERIFY(table && table->tableInterface());
+        QAccessibleInterface *cell = table->tableInterface()->cellAt(1, 2);
+        QVERIFY(cell);
+        QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("beta"));
+    }
+};
+
+QTEST_MAIN(TestEditGrid)
+#include "tst_editgrid.moc"
