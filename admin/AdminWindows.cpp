@@ -1,7 +1,10 @@
 #include "AdminWindows.h"
 
 #include "ChildWindowRegistry.h"
+#include "frmDailyPlan.h"
 #include "frmError.h"
+#include "frmPlan.h"
+#include "modAdminGlobal.h"
 
 void registerAdminWindows()
 {
@@ -10,4 +13,8 @@ void registerAdminWindows()
         window->Form_Load();
         return window;
     });
+    ChildWindowRegistry::registerWindow(QStringLiteral("mnuPlan"), QStringLiteral("Einsatzplan"),
+                                        [] { return new frmPlan(gConnectionString); });
+    ChildWindowRegistry::registerWindow(QStringLiteral("mnuDailyPlan"), QString(),
+                                        [] { return new frmDailyPlan(gConnectionString); });
 }

@@ -5,6 +5,7 @@
 #include "SheetGrid.h"
 
 #include <QCloseEvent>
+#include <QMdiSubWindow>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPushButton>
@@ -75,5 +76,11 @@ void frmDailyPlan::closeEvent(QCloseEvent *event)
 void frmDailyPlan::cmdSave_Click()
 {
     Procedure proc("[frmDailyPlan] Private Sub cmdSave_Click()");
-    proc.run([&] { close(); });
+    proc.run([&] {
+        // Inside the main window the child window frame closes, which closes this window first.
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            frame->close();
+        else
+            close();
+    });
 }

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QMdiSubWindow>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -366,5 +367,11 @@ void frmPlan::cmdTauschen_Click()
 void frmPlan::cmdClose_Click()
 {
     Procedure proc("[frmPlan] Private Sub cmdClose_Click()");
-    proc.run([&] { close(); });
+    proc.run([&] {
+        // Inside the main window the child window frame closes, which closes this window first.
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            frame->close();
+        else
+            close();
+    });
 }
