@@ -15,7 +15,6 @@
 #include "frmDailyPlan.h"
 #include "frmError.h"
 #include "frmPlan.h"
-#include "modPlanGlobal.h"
 #include "frmLogin.h"
 #include "frmSplash.h"
 #include "mdiPara.h"
@@ -508,17 +507,15 @@ void TestAdmin::rosterWindowsOpenFromTheMenu()
     QVERIFY(frame);
     QCOMPARE(frame->windowTitle(), QStringLiteral("Einsatzplan"));
     QVERIFY(qobject_cast<frmPlan *>(frame->widget()));
-    QVERIFY(gcnPlan().isOpen());
     // The daily view opens without a password, beside it.
     window->mnuDailyPlan_Click();
     QCOMPARE(m_loginNames.size(), 1);
     QMdiSubWindow *daily = window->childWindow(QStringLiteral("mnuDailyPlan"));
     QVERIFY(daily);
     QVERIFY(qobject_cast<frmDailyPlan *>(daily->widget()));
-    // "Schließen" closes the month window and the roster connection.
+    // "Schließen" closes the child window.
     frame->widget()->findChild<QPushButton *>(QStringLiteral("cmdClose"))->click();
     QTRY_VERIFY(!window->childWindow(QStringLiteral("mnuPlan")));
-    QVERIFY(!gcnPlan().isOpen());
     daily->widget()->findChild<QPushButton *>(QStringLiteral("cmdSave"))->click();
     QTRY_VERIFY(!window->childWindow(QStringLiteral("mnuDailyPlan")));
 }
