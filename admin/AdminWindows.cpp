@@ -3,9 +3,12 @@
 #include "AdminArt.h"
 #include "ChildWindowRegistry.h"
 #include "SettingsWindows.h"
+#include "frmDailyPlan.h"
 #include "frmError.h"
 #include "frmMess.h"
+#include "frmPlan.h"
 #include "frmStaff.h"
+#include "modAdminGlobal.h"
 
 #include <QIcon>
 
@@ -38,4 +41,8 @@ void registerAdminWindows()
     ChildWindowRegistry::registerWindow(QStringLiteral("mnuStaff"), QStringLiteral("Personal"),
                                         [] { return loaded<frmStaff>(QStringLiteral("Benutzer")); });
     registerSettingsWindows();
+    ChildWindowRegistry::registerWindow(QStringLiteral("mnuPlan"), QStringLiteral("Einsatzplan"),
+                                        [] { return new frmPlan(gConnectionString); });
+    ChildWindowRegistry::registerWindow(QStringLiteral("mnuDailyPlan"), QString(),
+                                        [] { return new frmDailyPlan(gConnectionString); });
 }

@@ -261,6 +261,30 @@ def inner(args):
         wait_for("the event row in the grid",
                  lambda: find(events, lambda n: n.getRole() == pyatspi.ROLE_TABLE_CELL
                               and name_of(n) == "Ereignis aus dem Test"), 30)
+
+        # The roster's month window, after its own password: Alt+M, then E.
+        try:
+            main_window.queryComponent().grabFocus()
+        except Exception:
+            pass
+        time.sleep(0.5)
+        keyboard(alt_l, None, pyatspi.KEY_PRESS)
+        keyboard(ord("m"), None, pyatspi.KEY_SYM)
+        keyboard(alt_l, None, pyatspi.KEY_RELEASE)
+        time.sleep(0.5)
+        keyboard(ord("e"), None, pyatspi.KEY_SYM)
+        dialog = wait_for("login dialog for Einsatzplan", program.login_dialog, 30)
+        user = find(dialog, lambda n: n.getRole() == pyatspi.ROLE_TEXT)
+        assert user is not None and "Einsatzplan" in user.queryText().getText(0, -1)
+        program.type_password(dialog, "alarm")
+        program.press_button(dialog, "OK")
+        plan = wait_for("window 'Einsatzplan'",
+                        lambda: find(program.app(), lambda n: name_of(n) == "Einsatzplan"
+                                     and n.getRole() not in not_a_control + (pyatspi.ROLE_TABLE,)),
+                        hash_limit_s)
+        wait_for("the month grid's cells",
+                 lambda: find(plan, lambda n: n.getRole() == pyatspi.ROLE_TABLE_CELL), 30)
+        assert find(plan, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and name_of(n) == "Setzen") is not None
         program.stop()
 
         # 2. Second start: the hashed password.

@@ -12,7 +12,9 @@
 #include "ProgramInfo.h"
 #include "TestDatabase.h"
 #include "TestFiles.h"
+#include "frmDailyPlan.h"
 #include "frmError.h"
+#include "frmPlan.h"
 #include "frmLogin.h"
 #include "frmSplash.h"
 #include "mdiPara.h"
@@ -86,6 +88,7 @@ private slots:
 
     void mainWindowCaptionMenusAndToolbar();
     void guardedMenuOpensOnlyOnMatchAndOnce();
+    void rosterWindowsOpenFromTheMenu();
     void nothingOpensBeforeTheStartUpLogin();
     void unregisteredEntryAsksAndOpensNothing();
     void registryRefusesWrongNames();
@@ -491,6 +494,30 @@ void TestAdmin::guardedMenuOpensOnlyOnMatchAndOnce()
     events->cmdClose()->click();
     QTRY_VERIFY(!window->childWindow(QStringLiteral("mnuError")));
     QVERIFY(!gcnError().isOpen());
+}
+
+void TestAdmin::rosterWindowsOpenFromTheMenu()
+{
+    auto window = loggedInWindow();
+    QVERIFY(window);
+    m_logins << QStringList{QStringLiteral("alarm")};
+    window->mnuPlan_Click();
+    QCOMPARE(m_loginNames, QStringList{QStringLiteral("Einsatzplan")});
+    QMdiSubWindow *frame = window->childWindow(QStringLiteral("mnuPlan"));
+    QVERIFY(frame);
+    QCOMPARE(frame->windowTitle(), QStringLiteral("Einsatzplan"));
+    QVERIFY(qobject_cast<frmPlan *>(frame->widget()));
+    // The daily view opens without a password, beside it.
+    window->mnuDailyPlan_Click();
+    QCOMPARE(m_loginNames.size(), 1);
+    QMdiSubWindow *daily = window->childWindow(QStringLiteral("mnuDailyPlan"));
+    QVERIFY(daily);
+    QVERIFY(qobject_cast<frmDailyPlan *>(daily->widget()));
+    // "Schließen" closes the child window.
+    frame->widget()->findChild<QPushButton *>(QStringLiteral("cmdClose"))->click();
+    QTRY_VERIFY(!window->childWindow(QStringLiteral("mnuPlan")));
+    daily->widget()->findChild<QPushButton *>(QStringLiteral("cmdSave"))->click();
+    QTRY_VERIFY(!window->childWindow(QStringLiteral("mnuDailyPlan")));
 }
 
 void TestAdmin::nothingOpensBeforeTheStartUpLogin()

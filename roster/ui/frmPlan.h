@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class SheetGrid;
+class frmPersonaltausch;
+
+// "Einsatzplan": the duty roster's month window, an MDI child of the administration program.
+// A grid shows the month of dtpFrom (one row per day, one column per half-hour slot); above it
+// the administrator assigns ("Setzen") or clears ("Löschen") a range of slots, optionally
+// repeated daily or on chosen weekdays, and opens the staff swap.
+//
+// The window opens the roster connection gcnPlan on the database at `connectionString` when
+// it loads and closes it when it closes.
+class frmPlan : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit frmPlan(const QString &connectionString, QWidget *parent = nullptr);
+    ~frmPlan() override;
+
+    // Shows the whole month of dtpFrom, creating its slots when they do not exist yet.
+    void cmdRefresh_Click();
+
+    // The first day of the month the grid shows.
+    QDate shownMonth() const { return m_shownMonth; }
+    SheetGrid &grid() const { return *grdPlan; }
+    QCheckBox *chkDay(int index) const { return m_chkDay.at(size_t(index)); }
+    frmPersonaltausch *swapDialog() const { return m_swap; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    void Form_Load();
+    void Form_Unload();
+    void cmdSetzen_Click();
+    void cmdLoeschen_Click();
+    void cmdNext_Click();
+    void cmdPrev_Click();
+    void cmdTauschen_Click();
+    void cmdClose_Click();
+    void chkRepetition_Click();
+    void optDaily_Click();
+    void optPattern_Click();
+    void cmbGroup_Click();
+    void applyRange(bool assigning);
+    void showMonth(const QDate &anyDay);
+    void moveMonth(int months);
+
+    QString m_connectionString;
+    QDate m_shownMonth;
+    bool m_unloaded = false;
+
+    QGroupBox *fraGov = nullptr;
+    QLabel *lblVon = nullptr;
+    QDateEdit *dtpFrom = nullptr;
+    QLabel *lblBis = nullptr;
+    QDateEdit *dtpTo = nullptr;
+    QLabel *Label1 = nullptr;
+    QComboBox *cmbFrom = nullptr;
+    QLabel *Label2 = nullptr;
+    QComboBox *cmbTo = nullptr;
+    QLabel *Label4 = nullptr;
+    QComboBox *cmbStaff = nullptr;
+    QLabel *Label3 = nullptr;
+    QComboBox *cmbGroup = nullptr;
+    QCheckBox *chkRepetition = nullptr;
+    QGroupBox *frmRepetition = nullptr;
+    QRadioButton *optDaily = nullptr;
+    QRadioButton *optPattern = nullptr;
+    std::array<QCheckBox *, 7> m_chkDay{};
+    QPushButton *cmdSetzen = nullptr;
+    QPushButton *cmdLoeschen = nullptr;
+    QPushButton *cmdTauschen = nullptr;
+    QPushButton *cmdPrev = nullptr;
+    QPushButton *cmdRefresh = nullptr;
+    QPushButton *cmdNext = nullptr;
+    QPushButton *cmdClose = nullptr;
+    QGroupBox *fraLegendPlan = nullptr;
+    QLabel *lblLegende = nullptr;
+    SheetGrid *grdPlan = nullptr;
+    frmPersonaltausch *m_swap = nullptr;
+};
