@@ -267,13 +267,7 @@ void mdiPara::Toolbar1_ButtonClick(const QString &Key)
         };
         if (Key == QLatin1String("Info")) {
             // The information window directly, as its menu procedure would show it.
-            if (!m_splash) {
-                m_splash = new frmSplash;
-                m_splash->Form_Load();
-            }
-            m_splash->show();
-            m_splash->raise();
-            m_splash->activateWindow();
+            showSplash();
             return;
         }
         for (const auto &call : calls) {
@@ -367,14 +361,19 @@ void mdiPara::mnuInfo_Click()
 {
     Procedure proc("[mdiPara] Private Sub mnuInfo_Click()");
     proc.run([&] {
-        if (!m_splash) {
-            m_splash = new frmSplash;
-            m_splash->Form_Load();
-        }
-        m_splash->show();
-        m_splash->raise();
-        m_splash->activateWindow();
+        showSplash();
     });
+}
+
+void mdiPara::showSplash()
+{
+    if (!m_splash) {
+        m_splash = new frmSplash;
+        m_splash->Form_Load();
+    }
+    m_splash->show();
+    m_splash->raise();
+    m_splash->activateWindow();
 }
 
 void mdiPara::fillWindowList()
