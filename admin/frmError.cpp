@@ -8,6 +8,7 @@
 #include "Procedure.h"
 #include "Recordset.h"
 #include "ReentryGuard.h"
+#include "UnloadOnClose.h"
 #include "modAdminGlobal.h"
 
 #include <QCloseEvent>
@@ -115,12 +116,7 @@ void frmError::cmdClose_Click()
 
 void frmError::closeEvent(QCloseEvent *event)
 {
-    qint16 cancel = 0;
-    Form_Unload(cancel);
-    if (cancel)
-        event->ignore();
-    else
-        event->accept();
+    unloadOnClose(event, [this](qint16 &cancel) { Form_Unload(cancel); });
 }
 
 void frmError::Form_Unload(qint16 &Cancel)

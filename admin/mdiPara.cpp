@@ -10,6 +10,7 @@
 #include "ProgramFolder.h"
 #include "ProgramInfo.h"
 #include "RuntimeError.h"
+#include "UnloadOnClose.h"
 #include "frmSplash.h"
 #include "modAdminGlobal.h"
 
@@ -403,12 +404,7 @@ void mdiPara::closeEvent(QCloseEvent *event)
             return;
         }
     }
-    qint16 cancel = 0;
-    MDIForm_Unload(cancel);
-    if (cancel)
-        event->ignore();
-    else
-        event->accept();
+    unloadOnClose(event, [this](qint16 &cancel) { MDIForm_Unload(cancel); });
 }
 
 void mdiPara::MDIForm_Unload(qint16 &Cancel)
