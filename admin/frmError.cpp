@@ -1,45 +1,23 @@
 #include "frmError.h"
 
 #include "AdminArt.h"
+#include "ChildWindow.h"
 #include "DataGrid.h"
 #include "DbConnection.h"
 #include "FillErrorGrid.h"
 #include "Procedure.h"
 #include "Recordset.h"
+#include "ReentryGuard.h"
+#include "UnloadOnClose.h"
 #include "modAdminGlobal.h"
 
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-// Marks the refresh as running; a tick that comes while the previous one still waits (in the
-// error dialog) skips its turn.
-class RefreshGuard
-{
-public:
-    explicit RefreshGuard(bool &running) : m_running(running), m_entered(!running) { m_running = true; }
-    ~RefreshGuard()
-    {
-        if (m_entered)
-            m_running = false;
-    }
-    RefreshGuard(const RefreshGuard &) = delete;
-    RefreshGuard &operator=(const RefreshGuard &) = delete;
-    bool entered() const { return m_entered; }
-
-private:
-    bool &m_running;
-    bool m_entered;
-};
-
-}
 
 DbConnection &gcnError()
 {
@@ -119,7 +97,7 @@ void frmError::Form_Load()
 
 void frmError::tmrErrorRefresh_Timer()
 {
-    const RefreshGuard guard(m_refreshing);
+    const ReentryGuard guard(m_refreshing);
     if (!guard.entered())
         return;
     Procedure proc("[frmError] Private Sub tmrErrorRefresh_Timer()");
@@ -133,23 +111,12 @@ void frmError::tmrErrorRefresh_Timer()
 void frmError::cmdClose_Click()
 {
     Procedure proc("[frmError] Private Sub cmdClose_Click()");
-    proc.run([&] {
-        // Inside the main window the child window frame closes, which asks this window first.
-        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            frame->close();
-        else
-            close();
-    });
+    proc.run([&] { closeChildWindow(this); });
 }
 
 void frmError::closeEvent(QCloseEvent *event)
 {
-    qint16 cancel = 0;
-    Form_Unload(cancel);
-    if (cancel)
-        event->ignore();
-    else
-        event->accept();
+    unloadOnClose(event, [this](qint16 &cancel) { Form_Unload(cancel); });
 }
 
 void frmError::Form_Unload(qint16 &Cancel)

@@ -10,6 +10,7 @@
 #include "ProgramFolder.h"
 #include "ProgramInfo.h"
 #include "RuntimeError.h"
+#include "UnloadOnClose.h"
 #include "frmSplash.h"
 #include "modAdminGlobal.h"
 
@@ -267,13 +268,7 @@ void mdiPara::Toolbar1_ButtonClick(const QString &Key)
         };
         if (Key == QLatin1String("Info")) {
             // The information window directly, as its menu procedure would show it.
-            if (!m_splash) {
-                m_splash = new frmSplash;
-                m_splash->Form_Load();
-            }
-            m_splash->show();
-            m_splash->raise();
-            m_splash->activateWindow();
+            showSplash();
             return;
         }
         for (const auto &call : calls) {
@@ -367,14 +362,19 @@ void mdiPara::mnuInfo_Click()
 {
     Procedure proc("[mdiPara] Private Sub mnuInfo_Click()");
     proc.run([&] {
-        if (!m_splash) {
-            m_splash = new frmSplash;
-            m_splash->Form_Load();
-        }
-        m_splash->show();
-        m_splash->raise();
-        m_splash->activateWindow();
+        showSplash();
     });
+}
+
+void mdiPara::showSplash()
+{
+    if (!m_splash) {
+        m_splash = new frmSplash;
+        m_splash->Form_Load();
+    }
+    m_splash->show();
+    m_splash->raise();
+    m_splash->activateWindow();
 }
 
 void mdiPara::fillWindowList()
@@ -404,12 +404,7 @@ void mdiPara::closeEvent(QCloseEvent *event)
             return;
         }
     }
-    qint16 cancel = 0;
-    MDIForm_Unload(cancel);
-    if (cancel)
-        event->ignore();
-    else
-        event->accept();
+    unloadOnClose(event, [this](qint16 &cancel) { MDIForm_Unload(cancel); });
 }
 
 void mdiPara::MDIForm_Unload(qint16 &Cancel)

@@ -75,6 +75,7 @@ private:
     void createMenus();
     void createToolbar();
     QAction *menuAction(QMenu *menu, const char *name, const QString &caption, void (mdiPara::*slot)());
+    void showSplash();
     void fillWindowList();
     // The body of a menu procedure: the entry's password when it has one, then its window.
     void openGuarded(const QString &menuObjectName);

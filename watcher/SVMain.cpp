@@ -20,6 +20,7 @@
 #include "TimerControl.h"
 #include "TrayIcon.h"
 #include "URLLink.h"
+#include "UnloadOnClose.h"
 #include "ValueConversion.h"
 #include "modDatabase.h"
 #include "modSVGlobal.h"
@@ -279,12 +280,7 @@ void SVMain::cmdExit_Click()
 
 void SVMain::closeEvent(QCloseEvent *event)
 {
-    qint16 cancel = 0;
-    Form_Unload(cancel);
-    if (cancel)
-        event->ignore();
-    else
-        event->accept();
+    unloadOnClose(event, [this](qint16 &cancel) { Form_Unload(cancel); });
 }
 
 void SVMain::Form_Unload(qint16 &Cancel)

@@ -1,8 +1,10 @@
 #include "frmMess.h"
 
+#include "ChildWindow.h"
 #include "DbConnection.h"
 #include "EditGrid.h"
 #include "EditorGlobals.h"
+#include "EditorWindow.h"
 #include "FunctionsMess.h"
 #include "GridDropDown.h"
 #include "ModalSeam.h"
@@ -16,7 +18,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -50,10 +51,7 @@ frmMess::frmMess(QWidget *parent)
     setWindowTitle(QStringLiteral("Meldungen parametrieren"));
     resize(820, 460);
 
-    m_lblMess->setObjectName(QStringLiteral("lblMess"));
-    m_lblMess->setBuddy(m_grdMess);
-    m_grdMess->setObjectName(QStringLiteral("grdMess"));
-    m_grdMess->setAccessibleName(QStringLiteral("Meldungsereignisse"));
+    EditorWindow::labelGrid(m_lblMess, QStringLiteral("lblMess"), m_grdMess, QStringLiteral("grdMess"));
     m_grdMess->setFieldSeparator(QStringLiteral(";"));
     m_ddwQuelle->setObjectName(QStringLiteral("ddwQuelle"));
     m_ddwQuelle->setColumns({QStringLiteral("QuelleName")});
@@ -62,13 +60,9 @@ frmMess::frmMess(QWidget *parent)
     m_ddwAktion->setColumns({QStringLiteral("AktionName")});
     m_ddwAktion->setColumnCaption(0, QStringLiteral("Name"));
     m_fraGov->setObjectName(QStringLiteral("fraGov"));
-    m_cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
     auto *buttons = new QHBoxLayout(m_fraGov);
-    buttons->addStretch(1);
-    buttons->addWidget(m_cmdSave);
-    buttons->addWidget(m_cmdCancel);
+    EditorWindow::addButtons(buttons, m_cmdSave, m_cmdCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_lblMess);
     layout->addWidget(m_grdMess, 1);
@@ -144,12 +138,7 @@ bool frmMess::Form_Load()
 void frmMess::Form_Unload()
 {
     m_loaded = false;
-    try {
-        gGridMess().reset();
-        gcnMess().close();
-    } catch (...) {
-        // Unloading goes on whatever fails.
-    }
+    EditorWindow::unload(gGridMess(), gcnMess());
 }
 
 void frmMess::closeEvent(QCloseEvent *event)
@@ -157,14 +146,6 @@ void frmMess::closeEvent(QCloseEvent *event)
     if (m_loaded)
         Form_Unload();
     event->accept();
-}
-
-void frmMess::closeWindow()
-{
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        frame->close();
-    else
-        close();
 }
 
 void frmMess::grdMess_InitColumnProps()
@@ -299,7 +280,7 @@ void frmMess::cmdSave_Click()
         // A refused row stays for correction; a failed save keeps the window with its edits.
         if (!CommitRowChanges(m_grdMess) || !SaveChanges())
             return;
-        closeWindow();
+        closeChildWindow(this);
     });
 }
 
@@ -307,13 +288,7 @@ void frmMess::cmdCancel_Click()
 {
     Procedure proc("[frmMess] Private Sub cmdCancel_Click()");
     proc.run([&] {
-        clsGridChange *tracker = gGridMess().get();
-        // A row its checks refused is a change that would be lost too.
-        const bool refused = tracker && !tracker->CommitRowChanges();
-        if ((refused || (tracker && tracker->HasChanged()))
-            && ModalSeam::msgBox(QStringLiteral("Wollen Sie die Änderungen wirklich verwerfen?"), MsgBoxStyle::OKCancel)
-                   != MsgBoxResult::OK)
-            return;
-        closeWindow();
+        if (EditorWindow::mayDiscard(gGridMess().get()))
+            closeChildWindow(this);
     });
 }

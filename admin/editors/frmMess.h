@@ -44,7 +44,6 @@ private:
     void grdMess_BeforeUpdate(GridCancel *Cancel);
     void grdMess_HeadClick(int ColIndex);
     void fillActions(const QString &sql, const QVariant &value);
-    void closeWindow();
 
     QLabel *m_lblMess;
     EditGrid *m_grdMess;

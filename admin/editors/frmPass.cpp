@@ -1,9 +1,11 @@
 #include "frmPass.h"
 
+#include "ChildWindow.h"
 #include "DbConnection.h"
 #include "EditGrid.h"
 #include "EditorGlobals.h"
 #include "EditorStatements.h"
+#include "EditorWindow.h"
 #include "ModalSeam.h"
 #include "Procedure.h"
 #include "clsGridChange.h"
@@ -15,7 +17,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -32,21 +33,14 @@ frmPass::frmPass(QWidget *parent)
     resize(420, 320);
 
     m_fraGov->setObjectName(QStringLiteral("fraGov"));
-    m_lblPass->setObjectName(QStringLiteral("lblPass"));
-    m_lblPass->setBuddy(m_grdPass);
-    m_grdPass->setObjectName(QStringLiteral("grdPass"));
-    m_grdPass->setAccessibleName(QStringLiteral("Meldungen"));
+    EditorWindow::labelGrid(m_lblPass, QStringLiteral("lblPass"), m_grdPass, QStringLiteral("grdPass"));
     m_grdPass->setFieldSeparator(QStringLiteral(";"));
-    m_cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
     auto *frameLayout = new QVBoxLayout(m_fraGov);
     frameLayout->addWidget(m_lblPass);
     frameLayout->addWidget(m_grdPass);
     auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_cmdSave);
-    buttons->addWidget(m_cmdCancel);
+    EditorWindow::addButtons(buttons, m_cmdSave, m_cmdCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_fraGov, 1);
     layout->addLayout(buttons);
@@ -100,12 +94,7 @@ bool frmPass::Form_Load()
 void frmPass::Form_Unload()
 {
     m_loaded = false;
-    try {
-        gGridPass().reset();
-        gcnPass().close();
-    } catch (...) {
-        // Unloading goes on whatever fails.
-    }
+    EditorWindow::unload(gGridPass(), gcnPass());
 }
 
 void frmPass::closeEvent(QCloseEvent *event)
@@ -113,14 +102,6 @@ void frmPass::closeEvent(QCloseEvent *event)
     if (m_loaded)
         Form_Unload();
     event->accept();
-}
-
-void frmPass::closeWindow()
-{
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        frame->close();
-    else
-        close();
 }
 
 void frmPass::cmdSave_Click()
@@ -140,7 +121,7 @@ void frmPass::cmdSave_Click()
                               MsgBoxStyle::Exclamation | MsgBoxStyle::OKOnly);
             return;
         }
-        closeWindow();
+        closeChildWindow(this);
     });
 }
 
@@ -148,12 +129,7 @@ void frmPass::cmdCancel_Click()
 {
     Procedure proc("[frmPass] Private Sub cmdCancel_Click()");
     proc.run([&] {
-        clsGridChange *tracker = gGridPass().get();
-        const bool refused = tracker && !tracker->CommitRowChanges();
-        if ((refused || (tracker && tracker->HasChanged()))
-            && ModalSeam::msgBox(QStringLiteral("Wollen Sie die Änderungen wirklich verwerfen?"), MsgBoxStyle::OKCancel)
-                   != MsgBoxResult::OK)
-            return;
-        closeWindow();
+        if (EditorWindow::mayDiscard(gGridPass().get()))
+            closeChildWindow(this);
     });
 }

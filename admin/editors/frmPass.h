@@ -35,7 +35,6 @@ protected:
 
 private:
     void Form_Unload();
-    void closeWindow();
 
     QFrame *m_fraGov;
     QLabel *m_lblPass;

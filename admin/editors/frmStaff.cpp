@@ -1,10 +1,12 @@
 #include "frmStaff.h"
 
 #include "ColorValue.h"
+#include "ChildWindow.h"
 #include "DbConnection.h"
 #include "EditGrid.h"
 #include "EditorGlobals.h"
 #include "EditorStatements.h"
+#include "EditorWindow.h"
 #include "GridDropDown.h"
 #include "ModalSeam.h"
 #include "Procedure.h"
@@ -20,7 +22,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -75,21 +76,14 @@ frmStaff::frmStaff(QWidget *parent)
     setWindowTitle(QStringLiteral("Personal"));
     resize(980, 460);
 
-    m_lblStaff->setObjectName(QStringLiteral("lblStaff"));
-    m_lblStaff->setBuddy(m_grdStaff);
-    m_grdStaff->setObjectName(QStringLiteral("grdStaff"));
-    m_grdStaff->setAccessibleName(QStringLiteral("Personaldaten"));
+    EditorWindow::labelGrid(m_lblStaff, QStringLiteral("lblStaff"), m_grdStaff, QStringLiteral("grdStaff"));
     m_ddwSMS->setObjectName(QStringLiteral("ddwSMS"));
     m_ddwSMS->setColumns({QStringLiteral("SMSService")});
     m_ddwSMS->setColumnCaption(0, QStringLiteral("Anbieter"));
     m_fraGov->setObjectName(QStringLiteral("fraGov"));
-    m_cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
     auto *buttons = new QHBoxLayout(m_fraGov);
-    buttons->addStretch(1);
-    buttons->addWidget(m_cmdSave);
-    buttons->addWidget(m_cmdCancel);
+    EditorWindow::addButtons(buttons, m_cmdSave, m_cmdCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_lblStaff);
     layout->addWidget(m_grdStaff, 1);
@@ -146,12 +140,7 @@ bool frmStaff::Form_Load()
 void frmStaff::Form_Unload()
 {
     m_loaded = false;
-    try {
-        gGridStaff().reset();
-        gcnStaff().close();
-    } catch (...) {
-        // Unloading goes on whatever fails.
-    }
+    EditorWindow::unload(gGridStaff(), gcnStaff());
 }
 
 void frmStaff::closeEvent(QCloseEvent *event)
@@ -159,14 +148,6 @@ void frmStaff::closeEvent(QCloseEvent *event)
     if (m_loaded)
         Form_Unload();
     event->accept();
-}
-
-void frmStaff::closeWindow()
-{
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        frame->close();
-    else
-        close();
 }
 
 void frmStaff::grdStaff_InitColumnProps()
@@ -288,7 +269,7 @@ void frmStaff::cmdSave_Click()
             ModalSeam::msgBox(failure->phaseText + failure->number, MsgBoxStyle::OKOnly);
             return;
         }
-        closeWindow();
+        closeChildWindow(this);
     });
 }
 
@@ -296,13 +277,7 @@ void frmStaff::cmdCancel_Click()
 {
     Procedure proc("[frmStaff] Private Sub cmdCancel_Click()");
     proc.run([&] {
-        clsGridChange *tracker = gGridStaff().get();
-        // A row its checks refused is a change that would be lost too.
-        const bool refused = tracker && !tracker->CommitRowChanges();
-        if ((refused || (tracker && tracker->HasChanged()))
-            && ModalSeam::msgBox(QStringLiteral("Wollen Sie die Änderungen wirklich verwerfen?"), MsgBoxStyle::OKCancel)
-                   != MsgBoxResult::OK)
-            return;
-        closeWindow();
+        if (EditorWindow::mayDiscard(gGridStaff().get()))
+            closeChildWindow(this);
     });
 }

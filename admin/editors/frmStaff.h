@@ -50,7 +50,6 @@ private:
     void grdStaff_BtnClick(int ColIndex);
     // Warns when the person loaded under `number` still holds future roster slots.
     void warnRosterSlots(const QString &number, const QString &consequence);
-    void closeWindow();
 
     QLabel *m_lblStaff;
     EditGrid *m_grdStaff;

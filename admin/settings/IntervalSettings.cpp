@@ -1,6 +1,7 @@
 #include "IntervalSettings.h"
 
 #include "CheckedUpdate.h"
+#include "SettingsRow.h"
 #include "SettingsText.h"
 
 namespace IntervalSettings {
@@ -8,13 +9,11 @@ namespace IntervalSettings {
 Texts load(DbConnection &connection)
 {
     Texts texts;
-    Recordset rs = connection.openRecordset(QStringLiteral("Select * from Einstellungen"));
-    if (rs.isOpen() && !rs.isEOF()) {
+    ReadSettingsRow(connection, QStringLiteral("Select * from Einstellungen"), [&](const Recordset &rs) {
         texts.meldungsintervall = SettingsText(rs.value(QStringLiteral("Meldungsintervall")));
         texts.fehlerintervall = SettingsText(rs.value(QStringLiteral("Fehlerintervall")));
         texts.sammelmeldung = SettingsCheckState(rs.value(QStringLiteral("Sammelmeldung")));
-    }
-    rs.close();
+    });
     return texts;
 }
 

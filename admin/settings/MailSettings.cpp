@@ -1,6 +1,7 @@
 #include "MailSettings.h"
 
 #include "CheckedUpdate.h"
+#include "SettingsRow.h"
 #include "SettingsText.h"
 
 namespace MailSettings {
@@ -8,16 +9,14 @@ namespace MailSettings {
 Texts load(DbConnection &connection, bool *found)
 {
     Texts texts;
-    Recordset rs = connection.openRecordset(QStringLiteral("select * from SMTPParameter"));
-    const bool hasRow = rs.isOpen() && !rs.isEOF();
-    if (hasRow) {
+    const QString sql = QStringLiteral("select * from SMTPParameter");
+    const bool hasRow = ReadSettingsRow(connection, sql, [&](const Recordset &rs) {
         texts.server = SettingsText(rs.value(QStringLiteral("Server")));
         texts.port = SettingsText(rs.value(QStringLiteral("Port")));
         texts.kontoname = SettingsText(rs.value(QStringLiteral("Kontoname")));
         texts.mailadresse = SettingsText(rs.value(QStringLiteral("Mailadresse")));
         texts.name = SettingsText(rs.value(QStringLiteral("Name")));
-    }
-    rs.close();
+    });
     if (found)
         *found = hasRow;
     return texts;

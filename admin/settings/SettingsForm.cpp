@@ -1,5 +1,6 @@
 #include "SettingsForm.h"
 
+#include "ChildWindow.h"
 #include "ModalSeam.h"
 #include "clsTextbox.h"
 
@@ -7,7 +8,6 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 
 namespace SettingsForm {
@@ -96,10 +96,26 @@ bool SettingsWindow::closeFromCode()
 {
     m_fromCode = true;
     // Inside the main window the frame closes, and asks this window first.
-    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
-    const bool closed = frame ? frame->close() : close();
+    const bool closed = closeChildWindow(this);
     m_fromCode = false;
     return closed;
+}
+
+void SettingsWindow::closeSaved()
+{
+    m_blnAskOnClose = false;
+    closeFromCode();
+}
+
+bool SettingsWindow::keepOpen(bool changed)
+{
+    return m_blnAskOnClose && changed && !SettingsForm::confirmDiscard();
+}
+
+void SettingsWindow::connectButtons(QPushButton *save, QPushButton *cancel)
+{
+    connect(save, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 }
 
 void SettingsWindow::closeEvent(QCloseEvent *event)

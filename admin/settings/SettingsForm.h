@@ -53,10 +53,21 @@ public:
 protected:
     // Closes from code (the window's own buttons).
     bool closeFromCode();
+    // After a successful save: closes without the question.
+    void closeSaved();
+    // The close question, asked only while asking is on and something changed; true keeps the
+    // window open.
+    bool keepOpen(bool changed);
+    // The window's save and cancel buttons run its handlers.
+    void connectButtons(QPushButton *save, QPushButton *cancel);
+    virtual void cmdSave_Click() = 0;
+    virtual void cmdCancel_Click() = 0;
     virtual void Form_QueryUnload(qint16 &Cancel, qint16 UnloadMode) = 0;
     virtual void Form_Unload(qint16 &Cancel) = 0;
 
     void closeEvent(QCloseEvent *event) override;
+
+    bool m_blnAskOnClose = true;
 
 private:
     bool m_fromCode = false;

@@ -1,6 +1,7 @@
 #include "TelephoneSettings.h"
 
 #include "CheckedUpdate.h"
+#include "SettingsRow.h"
 #include "SettingsText.h"
 
 namespace TelephoneSettings {
@@ -8,18 +9,16 @@ namespace TelephoneSettings {
 Texts load(DbConnection &connection, bool *found)
 {
     Texts texts;
-    Recordset rs = connection.openRecordset(
-        QStringLiteral("SELECT lfdNr, Amt, Vorwahl, Dienst_Stimmdatei, WahlWiederholung, Zeit, Zentrale_fon, "
-                       "Zentrale_Stimmdatei, Quit1, Quit2 , Service FROM Telefon WHERE lfdNr = 1"));
-    const bool hasRow = rs.isOpen() && !rs.isEOF();
-    if (hasRow) {
+    const QString sql = QStringLiteral("SELECT lfdNr, Amt, Vorwahl, Dienst_Stimmdatei, WahlWiederholung, Zeit, "
+                                       "Zentrale_fon, Zentrale_Stimmdatei, Quit1, Quit2 , Service FROM Telefon "
+                                       "WHERE lfdNr = 1");
+    const bool hasRow = ReadSettingsRow(connection, sql, [&](const Recordset &rs) {
         texts.amt = SettingsCheckState(rs.value(QStringLiteral("Amt")));
         texts.vorwahl = SettingsText(rs.value(QStringLiteral("Vorwahl")));
         texts.dienstStimmdatei = SettingsText(rs.value(QStringLiteral("Dienst_Stimmdatei")));
         texts.wahlWiederholung = SettingsText(rs.value(QStringLiteral("WahlWiederholung")));
         texts.zeit = SettingsText(rs.value(QStringLiteral("Zeit")));
-    }
-    rs.close();
+    });
     if (found)
         *found = hasRow;
     return texts;

@@ -62,8 +62,7 @@ frmAdminPassword::frmAdminPassword(QWidget *parent)
     setTabOrder(cmdSave, cmdCancel);
     txtPassword1->setFocus();
 
-    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connectButtons(cmdSave, cmdCancel);
 
     Form_Load();
 }
@@ -98,10 +97,9 @@ void frmAdminPassword::cmdSave_Click()
         // A failed save keeps the window and its entries; the old password stays in force.
         if (!stored)
             return;
-        m_blnAskOnClose = false;
         txtPassword1->clear();
         txtPassword2->clear();
-        closeFromCode();
+        closeSaved();
     });
 }
 
@@ -116,8 +114,7 @@ void frmAdminPassword::Form_QueryUnload(qint16 &Cancel, qint16 UnloadMode)
     Procedure proc("[frmAdminPassword] Private Sub Form_QueryUnload(Cancel As Integer, UnloadMode As Integer)",
                    {{"UnloadMode", UnloadMode}, {"Cancel", Cancel}});
     proc.run([&] {
-        if (m_blnAskOnClose && (!txtPassword1->text().isEmpty() || !txtPassword2->text().isEmpty())
-            && !confirmDiscard())
+        if (keepOpen(!txtPassword1->text().isEmpty() || !txtPassword2->text().isEmpty()))
             Cancel = 1;
     });
 }

@@ -18,13 +18,12 @@ public:
 
 private:
     void Form_Load();
-    void cmdSave_Click();
-    void cmdCancel_Click();
+    void cmdSave_Click() override;
+    void cmdCancel_Click() override;
     void Form_QueryUnload(qint16 &Cancel, qint16 UnloadMode) override;
     void Form_Unload(qint16 &Cancel) override;
 
     DbConnection m_cn;
-    bool m_blnAskOnClose = true;
 
     QLineEdit *txtPassword1;
     QLineEdit *txtPassword2;

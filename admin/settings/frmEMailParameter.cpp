@@ -59,8 +59,7 @@ frmEMailParameter::frmEMailParameter(QWidget *parent)
     setTabOrder(cmdCancel, cmdSave);
     txtSMTPServer->setFocus();
 
-    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connectButtons(cmdSave, cmdCancel);
 
     Form_Load();
 }
@@ -104,8 +103,7 @@ void frmEMailParameter::cmdSave_Click()
                                         m_fltMailAdresse->Text(), m_fltName->Text()};
         if (!MailSettings::store(m_cn, typed))
             return;
-        m_blnAskOnClose = false;
-        closeFromCode();
+        closeSaved();
     });
 }
 
@@ -120,7 +118,7 @@ void frmEMailParameter::Form_QueryUnload(qint16 &Cancel, qint16 UnloadMode)
     Procedure proc("[frmEMailParameter] Private Sub Form_QueryUnload(Cancel As Integer, UnloadMode As Integer)",
                    {{"UnloadMode", UnloadMode}, {"Cancel", Cancel}});
     proc.run([&] {
-        if (m_blnAskOnClose && shownTexts() != m_loaded && !confirmDiscard())
+        if (keepOpen(shownTexts() != m_loaded))
             Cancel = 1;
     });
 }

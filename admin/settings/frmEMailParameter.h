@@ -19,8 +19,8 @@ public:
 
 private:
     void Form_Load();
-    void cmdSave_Click();
-    void cmdCancel_Click();
+    void cmdSave_Click() override;
+    void cmdCancel_Click() override;
     void Form_QueryUnload(qint16 &Cancel, qint16 UnloadMode) override;
     void Form_Unload(qint16 &Cancel) override;
 
@@ -28,7 +28,6 @@ private:
 
     DbConnection m_cn;
     MailSettings::Texts m_loaded;
-    bool m_blnAskOnClose = true;
 
     QPushButton *cmdCancel;
     QPushButton *cmdSave;

@@ -46,8 +46,7 @@ frmEinstellungen::frmEinstellungen(QWidget *parent)
     setTabOrder(cmdCancel, cmdSave);
     txtFehlerintervall->setFocus();
 
-    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connectButtons(cmdSave, cmdCancel);
 
     Form_Load();
 }
@@ -91,8 +90,7 @@ void frmEinstellungen::cmdSave_Click()
             ShowErrorMessage(QStringLiteral("Error by Update Einstellungen"));
             return;
         }
-        m_blnAskOnClose = false;
-        closeFromCode();
+        closeSaved();
     });
 }
 
@@ -111,7 +109,7 @@ void frmEinstellungen::Form_QueryUnload(qint16 &Cancel, qint16 UnloadMode)
                    {{"UnloadMode", UnloadMode}, {"Cancel", Cancel}});
     proc.run([&] {
         // Exact text comparison: "030" differs from "30".
-        if (m_blnAskOnClose && shownTexts() != m_loaded && !confirmDiscard())
+        if (keepOpen(shownTexts() != m_loaded))
             Cancel = 1;
     });
 }

@@ -70,8 +70,7 @@ frmTelephone::frmTelephone(QWidget *parent)
     setTabOrder(cmdSave, cmdCancel);
     chkPrefix->setFocus();
 
-    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connectButtons(cmdSave, cmdCancel);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
     Form_Load();
@@ -121,8 +120,7 @@ void frmTelephone::cmdSave_Click()
         }
         if (!TelephoneSettings::store(gcnTelephone, values))
             return;
-        m_blnAskOnClose = false;
-        closeFromCode();
+        closeSaved();
     });
 }
 
@@ -151,7 +149,7 @@ void frmTelephone::Form_QueryUnload(qint16 &Cancel, qint16 UnloadMode)
     try {
         const Procedure entry("[frmTelephone] Private Sub Form_QueryUnload(Cancel As Integer, UnloadMode As Integer)",
                               {{"UnloadMode", UnloadMode}, {"Cancel", Cancel}});
-        if (m_blnAskOnClose && shownTexts() != m_loaded && !confirmDiscard())
+        if (keepOpen(shownTexts() != m_loaded))
             Cancel = 1;
     } catch (...) {
     }

@@ -22,8 +22,8 @@ public:
 
 private:
     void Form_Load();
-    void cmdSave_Click();
-    void cmdCancel_Click();
+    void cmdSave_Click() override;
+    void cmdCancel_Click() override;
     void Command1_Click();
     void Form_QueryUnload(qint16 &Cancel, qint16 UnloadMode) override;
     void Form_Unload(qint16 &Cancel) override;
@@ -33,7 +33,6 @@ private:
     DbConnection gcnTelephone;
     // The row as loaded stays the reference for the close question, also after a failed save.
     TelephoneSettings::Texts m_loaded;
-    bool m_blnAskOnClose = true;
 
     QGroupBox *fraTelMisc;
     QCheckBox *chkPrefix;

@@ -16,6 +16,16 @@
 
 namespace {
 
+ModalRequest dialogRequest(QDialog &dialog)
+{
+    ModalRequest request;
+    request.kind = ModalRequest::Kind::Dialog;
+    request.text = dialog.windowTitle();
+    request.title = dialog.objectName();
+    request.dialog = &dialog;
+    return request;
+}
+
 QMessageBox::StandardButton standardButton(int answer)
 {
     using namespace MsgBoxResult;
@@ -99,12 +109,7 @@ void WidgetModalPresenter::showDialog(QDialog &dialog, const ModalHandler &handl
     dialog.raise();
     if (!handler)
         return;
-    ModalRequest request;
-    request.kind = ModalRequest::Kind::Dialog;
-    request.text = dialog.windowTitle();
-    request.title = dialog.objectName();
-    request.dialog = &dialog;
-    handler(request);
+    handler(dialogRequest(dialog));
 }
 
 int WidgetModalPresenter::execDialog(QDialog &dialog, const ModalHandler &handler)
@@ -116,12 +121,7 @@ int WidgetModalPresenter::execDialog(QDialog &dialog, const ModalHandler &handle
     const bool offScreen = dialog.testAttribute(Qt::WA_DontShowOnScreen);
     dialog.setAttribute(Qt::WA_DontShowOnScreen, true);
     dialog.show();
-    ModalRequest request;
-    request.kind = ModalRequest::Kind::Dialog;
-    request.text = dialog.windowTitle();
-    request.title = dialog.objectName();
-    request.dialog = &dialog;
-    handler(request);
+    handler(dialogRequest(dialog));
     if (dialog.isVisible())
         dialog.close();
     dialog.setAttribute(Qt::WA_DontShowOnScreen, offScreen);

@@ -53,6 +53,19 @@ QStringList namedKeys(const QStringList &keys)
     return names;
 }
 
+// Visits each record of a set from the first on; the callback stands on it.
+template <typename Visit>
+void forEachRecord(Recordset &set, Visit visit)
+{
+    if (set.recordCount() == 0)
+        return;
+    set.moveFirst();
+    while (!set.isEOF()) {
+        visit();
+        set.moveNext();
+    }
+}
+
 }
 
 bool clsGridChange::MergeRecordsets(Recordset *I_rsChanges, Recordset *O_rsSourceData, const QStringList &I_strKeyField,
@@ -95,14 +108,10 @@ bool clsGridChange::InsertRecordsets(Recordset &I_rsMergeData, Recordset &O_rsSo
         // The keys stay behind (own keys mean nothing to the target); the change set itself is
         // left as it is.
         const QStringList skip = I_strKeyField.size() >= 2 ? I_strKeyField : QStringList();
-        if (I_rsMergeData.recordCount() == 0)
-            return;
-        I_rsMergeData.moveFirst();
-        while (!I_rsMergeData.isEOF()) {
+        forEachRecord(I_rsMergeData, [&] {
             O_rsSourceData.addNew();
             result = CopyRecord(I_rsMergeData, O_rsSourceData, skip);
-            I_rsMergeData.moveNext();
-        }
+        });
     });
     return result;
 }
@@ -114,17 +123,13 @@ bool clsGridChange::DeleteRecordsets(Recordset &I_rsMergeData, Recordset &O_rsSo
                    {{"I_strKeyField()", I_strKeyField}, CallParam::object("O_rsSourceData"), CallParam::object("I_rsMergeData")});
     bool result = true;
     proc.run([&] {
-        if (I_rsMergeData.recordCount() == 0)
-            return;
-        I_rsMergeData.moveFirst();
-        while (!I_rsMergeData.isEOF()) {
+        forEachRecord(I_rsMergeData, [&] {
             if (FindRecord(I_rsMergeData, O_rsSourceData, I_strKeyField)) {
                 O_rsSourceData.deleteRecord();
                 O_rsSourceData.update();
                 O_rsSourceData.clearFilter();
             }
-            I_rsMergeData.moveNext();
-        }
+        });
     });
     return result;
 }
@@ -136,16 +141,12 @@ bool clsGridChange::ChangeRecordsets(Recordset &I_rsMergeData, Recordset &O_rsSo
                    {{"I_strKeyField()", I_strKeyField}, CallParam::object("O_rsSourceData"), CallParam::object("I_rsMergeData")});
     bool result = true;
     proc.run([&] {
-        if (I_rsMergeData.recordCount() == 0)
-            return;
-        I_rsMergeData.moveFirst();
-        while (!I_rsMergeData.isEOF()) {
+        forEachRecord(I_rsMergeData, [&] {
             if (FindRecord(I_rsMergeData, O_rsSourceData, I_strKeyField)) {
                 result = CopyRecord(I_rsMergeData, O_rsSourceData);
                 O_rsSourceData.clearFilter();
             }
-            I_rsMergeData.moveNext();
-        }
+        });
     });
     return result;
 }
@@ -270,10 +271,7 @@ void clsGridChange::AddRecordsetToGrid(Recordset &I_rsData, const QStringList &I
     Procedure proc("[clsGridChange] Private Sub AddRecordsetToGrid(ByRef I_rsData As Recordset, ByRef I_strKeys() As String)",
                    {{"I_strKeys()", I_strKeys}, CallParam::object("I_rsData")});
     proc.run([&] {
-        if (I_rsData.recordCount() == 0)
-            return;
-        I_rsData.moveFirst();
-        while (!I_rsData.isEOF()) {
+        forEachRecord(I_rsData, [&] {
             Recordset source = I_rsData;
             if (m_rsUnchanged.recordCount() > 0 && FindRecord(I_rsData, m_rsUnchanged, I_strKeys))
                 source = m_rsUnchanged; // the values the row had before it was changed
@@ -282,8 +280,7 @@ void clsGridChange::AddRecordsetToGrid(Recordset &I_rsData, const QStringList &I
                 values.append(textOf(source.value(M_ctlGrid->columnName(c))));
             M_ctlGrid->addRow(values); // as values: a separator inside a value stays in its cell
             m_rsUnchanged.clearFilter();
-            I_rsData.moveNext();
-        }
+        });
     });
 }
 
@@ -294,34 +291,30 @@ void clsGridChange::UpdateGridData(Recordset &I_rsData, const QStringList &I_str
                    {{"I_blnDelete", I_blnDelete}, {"I_strKeys()", I_strKeys}, CallParam::object("I_rsData")});
     proc.run([&] {
         const QStringList keys = namedKeys(I_strKeys.mid(1));
-        if (I_rsData.recordCount() > 0) {
-            I_rsData.moveFirst();
-            while (!I_rsData.isEOF()) {
-                QStringList wanted;
-                bool complete = true;
-                for (const QString &key : keys) {
-                    wanted.append(textOf(I_rsData.value(key)));
-                    complete = complete && !wanted.last().isEmpty();
-                }
-                int found = -1;
-                for (int r = 0; complete && found < 0 && r < M_ctlGrid->rows(); ++r) {
-                    bool same = true;
-                    for (int k = 0; same && k < keys.size(); ++k)
-                        same = M_ctlGrid->cellText(r, keys.at(k)) == wanted.at(k);
-                    if (same)
-                        found = r;
-                }
-                if (found >= 0) {
-                    if (I_blnDelete) {
-                        M_ctlGrid->removeItem(found);
-                    } else {
-                        for (int c = 0; c < M_ctlGrid->cols(); ++c)
-                            M_ctlGrid->setCellText(found, c, textOf(I_rsData.value(M_ctlGrid->columnName(c))));
-                    }
-                }
-                I_rsData.moveNext();
+        forEachRecord(I_rsData, [&] {
+            QStringList wanted;
+            bool complete = true;
+            for (const QString &key : keys) {
+                wanted.append(textOf(I_rsData.value(key)));
+                complete = complete && !wanted.last().isEmpty();
             }
-        }
+            int found = -1;
+            for (int r = 0; complete && found < 0 && r < M_ctlGrid->rows(); ++r) {
+                bool same = true;
+                for (int k = 0; same && k < keys.size(); ++k)
+                    same = M_ctlGrid->cellText(r, keys.at(k)) == wanted.at(k);
+                if (same)
+                    found = r;
+            }
+            if (found >= 0) {
+                if (I_blnDelete) {
+                    M_ctlGrid->removeItem(found);
+                } else {
+                    for (int c = 0; c < M_ctlGrid->cols(); ++c)
+                        M_ctlGrid->setCellText(found, c, textOf(I_rsData.value(M_ctlGrid->columnName(c))));
+                }
+            }
+        });
         M_ctlGrid->moveFirst();
     });
 }
@@ -347,15 +340,13 @@ QString clsGridChange::ChangesText()
         if (!set.isOpen() || set.recordCount() == 0)
             continue;
         text += section.heading + crlf;
-        set.moveFirst();
-        while (!set.isEOF()) {
+        forEachRecord(set, [&] {
             for (int c = 0; c < M_ctlGrid->cols(); ++c) {
                 const QString name = M_ctlGrid->columnName(c);
                 text += name + QStringLiteral(" - [") + textOf(set.value(name)) + QStringLiteral("] ");
             }
             text += crlf;
-            set.moveNext();
-        }
+        });
     }
     return text;
 }
