@@ -1,11 +1,10 @@
 #include "WholeNumber.h"
 
-#include "RuntimeError.h"
+#include "ValueConversion.h"
 
 #include <QLocale>
 
 #include <cmath>
-#include <limits>
 
 qint32 wholeNumberFromText(const QString &text)
 {
@@ -17,9 +16,6 @@ qint32 wholeNumberFromText(const QString &text)
     if (!ok) // the decimal comma of a German entry
         number = QLocale(QLocale::German).toDouble(trimmed, &ok);
     if (!ok || !std::isfinite(number))
-        throw RuntimeError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
-    const double rounded = std::nearbyint(number); // the default rounding mode rounds half to even
-    if (rounded < double(std::numeric_limits<qint32>::min()) || rounded > double(std::numeric_limits<qint32>::max()))
-        throw RuntimeError(ErrorNumber::Overflow, QStringLiteral("Overflow"));
-    return static_cast<qint32>(rounded);
+        return ValueConversion::toLong(QVariant(trimmed)); // raises 13 for text that is no number
+    return ValueConversion::toLong(QVariant(number));
 }
