@@ -1,0 +1,235 @@
+"""Helpers shared by the scripts that drive the real programs through the accessibility bus."""
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+SKIP = 77
+ALT_L = 64  # key code of the left Alt key in the X server's standard key map
+ESCAPE = 0xff1b
+
+
+def skip(reason):
+    print("SKIP: " + reason, flush=True)
+    return SKIP
+
+
+def outer(script, limit_s):
+    """Starts the script again inside xvfb-run and dbus-run-session, under one time limit."""
+    for tool in ("xvfb-run", "Xvfb", "dbus-run-session", "xauth"):
+        if shutil.which(tool) is None:
+            return skip(tool + " is not installed")
+    probe = subprocess.run([sys.executable, "-c", "import pyatspi"], capture_output=True)
+    if probe.returncode != 0:
+        return skip("python3-pyatspi is not installed")
+    env = dict(os.environ)
+    env.pop("QT_QPA_PLATFORM", None)
+    env["ALARM_E2E_INNER"] = "1"
+    command = ["timeout", "-k", "10", str(limit_s),
+               "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp",
+               "dbus-run-session", "--", sys.executable, os.path.abspath(script)] + sys.argv[1:]
+    rc = subprocess.call(command, env=env, start_new_session=True)
+    if rc == 124:
+        print("FAIL: the run exceeded %d s" % limit_s, flush=True)
+        return 1
+    return rc
+
+
+def bus_reachable():
+    # The bindings abort the whole process when the bus is missing: ask in a child first.
+    try:
+        probe = subprocess.run([sys.executable, "-c",
+                                "import pyatspi; print(pyatspi.Registry.getDesktop(0).childCount)"],
+                               capture_output=True, timeout=30)
+        return probe.returncode == 0
+    except subprocess.TimeoutExpired:
+        return False
+
+
+def wait_for(what, predicate, limit_s):
+    deadline = time.monotonic() + limit_s
+    while True:
+        try:
+            result = predicate()
+        except Exception:  # objects vanish while we look
+            result = None
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise TimeoutError("no " + what + " within %d s" % limit_s)
+        time.sleep(0.2)
+
+
+def children(acc):
+    try:
+        return [acc.getChildAtIndex(i) for i in range(acc.childCount)]
+    except Exception:
+        return []
+
+
+def descendants(acc, depth=0):
+    if acc is None or depth > 40:
+        return
+    yield acc
+    for child in children(acc):
+        if child is not None:
+            yield from descendants(child, depth + 1)
+
+
+def name_of(acc):
+    try:
+        return acc.name or ""
+    except Exception:
+        return ""
+
+
+def caption(acc):
+    return name_of(acc).replace("&", "").strip().lower()
+
+
+def find(acc, predicate):
+    for node in descendants(acc):
+        try:
+            if predicate(node):
+                return node
+        except Exception:
+            continue
+    return None
+
+
+def press(acc):
+    action = acc.queryAction()
+    names = [action.getName(i).lower() for i in range(action.nActions)]
+    index = next((i for i, n in enumerate(names) if n in ("press", "click", "activate")), 0)
+    action.doAction(index)
+
+
+def text_of(acc):
+    try:
+        return acc.queryText().getText(0, -1)
+    except Exception:
+        return ""
+
+
+class Program:
+    """One run of an accessible program from the throw-away folder."""
+
+    def __init__(self, pyatspi, folder, log, executable="Alarm", arguments=()):
+        self.pyatspi = pyatspi
+        self.executable = executable
+        self.log = open(log, "ab")
+        env = dict(os.environ)
+        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        env["QT_ACCESSIBILITY"] = "1"
+        env.pop("QT_QPA_PLATFORM", None)
+        self.process = subprocess.Popen([os.path.join(folder, executable)] + list(arguments), cwd=folder,
+                                        env=env, stdout=self.log, stderr=self.log, start_new_session=True)
+
+    def app(self):
+        desktop = self.pyatspi.Registry.getDesktop(0)
+        for app in children(desktop):
+            if app is None:
+                continue
+            try:
+                if app.get_process_id() == self.process.pid:
+                    return app
+            except Exception:
+                pass
+            if name_of(app) == self.executable:
+                return app
+        return None
+
+    def windows(self):
+        app = self.app()
+        return children(app) if app else []
+
+    def login_dialog(self):
+        """The password dialog (not a message box that has the same title)."""
+        role = self.pyatspi.ROLE_PASSWORD_TEXT
+        for w in self.windows():
+            if name_of(w) == "Anmeldung" and find(w, lambda n: n.getRole() == role):
+                return w
+        return None
+
+    def window_with_text(self, text):
+        """A top-level window (message box) showing the text."""
+        for w in self.windows():
+            if find(w, lambda n: text in name_of(n) or text in text_of(n)):
+                return w
+        return None
+
+    def type_password(self, dialog, text):
+        field = find(dialog, lambda n: n.getRole() == self.pyatspi.ROLE_PASSWORD_TEXT)
+        field.queryEditableText().setTextContents(text)
+
+    def button(self, window, *captions):
+        wanted = [c.lower() for c in captions]
+        return find(window, lambda n: n.getRole() == self.pyatspi.ROLE_PUSH_BUTTON and caption(n) in wanted)
+
+    def press_button(self, window, *captions):
+        button = self.button(window, *captions)
+        if button is None:
+            raise AssertionError("no button " + "/".join(captions))
+        press(button)
+
+    def login(self, password, limit_s):
+        dialog = wait_for("login dialog", self.login_dialog, 60)
+        self.type_password(dialog, password)
+        self.press_button(dialog, "OK")
+        wait_for("login dialog to close", lambda: self.login_dialog() is None, limit_s)
+
+    def refused_then_accepted(self, wrong, right, limit_s, refusal="Ungültiges Kennwort"):
+        dialog = wait_for("login dialog", self.login_dialog, 60)
+        self.type_password(dialog, wrong)
+        self.press_button(dialog, "OK")
+        box = wait_for("refusal message", lambda: self.window_with_text(refusal), limit_s)
+        self.press_button(box, "OK")
+        wait_for("refusal message to close", lambda: self.window_with_text(refusal) is None, 30)
+        self.login(right, limit_s)
+
+    def main_window(self, title):
+        return wait_for("main window '%s'" % title,
+                        lambda: next((w for w in self.windows() if name_of(w) == title), None), 30)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait(5)
+        self.log.close()
+
+
+class Keyboard:
+    def __init__(self, pyatspi):
+        self.pyatspi = pyatspi
+        self.generate = pyatspi.Registry.generateKeyboardEvent
+
+    def key(self, keysym):
+        self.generate(keysym, None, self.pyatspi.KEY_SYM)
+        time.sleep(0.05)
+
+    def type(self, text):
+        for c in text:
+            self.key(ord(c))
+
+    def alt(self, letter):
+        self.generate(ALT_L, None, self.pyatspi.KEY_PRESS)
+        self.generate(ord(letter), None, self.pyatspi.KEY_SYM)
+        self.generate(ALT_L, None, self.pyatspi.KEY_RELEASE)
+        time.sleep(0.5)
+
+    def menu(self, menu_letter, item_letter):
+        self.alt(menu_letter)
+        self.key(ord(item_letter))
+
+
+def print_log(log):
+    try:
+        with open(log, "rb") as f:
+            sys.stdout.write(f.read().decode("utf-8", "replace")[-4000:])
+    except OSError:
+        pass

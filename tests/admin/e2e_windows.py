@@ -1,0 +1,360 @@
+#!/usr/bin/python3
+"""Drives the settings windows and the editors of the real Alarm program, then the watcher.
+
+Outer run: starts itself again inside xvfb-run and dbus-run-session, all under one time limit.
+Inner run, on a throw-away program folder with a fresh database:
+  1. every settings window opens from its menu entry (the telephone and password windows after
+     their own password); the interval window stores a filtered entry, refuses a zero interval
+     without writing, and asks before discarding a change; a new administrator password replaces
+     the old one on the next start;
+  2. a person and a file trigger, typed by keyboard into the staff and message-definition grids
+     (each window after its own password), are stored; with that person on duty now, a loopback
+     mail server and 1 s intervals, Sentivo turns the appearing file into an event row and mails
+     it to that person.
+Exit 77 (skipped) when the display, the session bus or the accessibility bus is not there.
+"""
+import argparse
+import os
+import shutil
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True  # keep the source tree clean of caches
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import e2e_support as e2e  # noqa: E402
+from e2e_smtp import SmtpSink  # noqa: E402
+
+TOTAL_LIMIT_S = 280
+LOGIN_LIMIT_S = 60
+DISCARD_TEXT = "Wollen Sie die Änderungen wirklich verwerfen?"
+RANGE_TEXT = "\"Fehlerabfrageintervall\" muss eine ganze Zahl von 1 bis 99999 sein."
+NEW_PASSWORD = "Neu-4711"
+RETURN = 0xff0d
+TAB = 0xff09
+HOME = 0xff50
+END = 0xff57
+SPACE = 0x20
+CONTROL_L = 37  # key code of the left Control key in the X server's standard key map
+EVENT_TEXT = "Testdatei ist da"
+MAIL_TO = "bereitschaft@example.org"
+
+
+def row(db, sql, params=()):
+    with sqlite3.connect(db) as cn:
+        return cn.execute(sql, params).fetchone()
+
+
+class Session:
+    def __init__(self, pyatspi, program, title):
+        self.pyatspi = pyatspi
+        self.program = program
+        self.keys = e2e.Keyboard(pyatspi)
+        self.main = program.main_window(title)
+
+    def focus_main(self):
+        try:
+            self.main.queryComponent().grabFocus()
+        except Exception:
+            pass
+        time.sleep(0.3)
+
+    def click_module_menu(self):
+        menu = e2e.find(self.main, lambda n: n.getRole() == self.pyatspi.ROLE_MENU_ITEM
+                        and e2e.name_of(n) == "Module")
+        if menu is None:
+            raise AssertionError("no menu 'Module'")
+        box = menu.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+        self.pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, "b1c")
+        time.sleep(0.5)
+
+    def child_window(self, title):
+        """An MDI child with this title (not a menu entry or a window-list entry)."""
+        not_a_window = (self.pyatspi.ROLE_MENU_ITEM, self.pyatspi.ROLE_PUSH_BUTTON,
+                        self.pyatspi.ROLE_TOGGLE_BUTTON, self.pyatspi.ROLE_MENU, self.pyatspi.ROLE_LABEL)
+        return e2e.find(self.program.app(), lambda n: e2e.name_of(n) == title
+                        and n.getRole() not in not_a_window
+                        and e2e.find(n, lambda b: b.getRole() == self.pyatspi.ROLE_PUSH_BUTTON) is not None)
+
+    def open(self, item_keys, title, password=None):
+        """Alt+M, then the item's keys (a letter two items share selects only: Return chooses).
+        Without a window manager a closed message box may leave the main window without the
+        keyboard; then the user clicks the menu instead of Alt+M."""
+        def arrived():
+            if password is not None:
+                return self.program.login_dialog()
+            return self.child_window(title)
+        for by_mouse in (False, True):
+            if by_mouse:
+                self.keys.key(e2e.ESCAPE)
+                self.keys.key(e2e.ESCAPE)
+                self.click_module_menu()
+            else:
+                self.focus_main()
+                self.keys.alt("m")
+            for key in item_keys:
+                self.keys.key(key if isinstance(key, int) else ord(key))
+                time.sleep(0.3)
+            try:
+                e2e.wait_for("window '%s'" % title, arrived, 30 if by_mouse else 4)
+                break
+            except TimeoutError as e:
+                if by_mouse:
+                    shown = [e2e.name_of(w) for w in self.program.windows()]
+                    raise TimeoutError("%s (top-level windows: %r)" % (e, shown))
+        if password is not None:
+            self.program.login(password, LOGIN_LIMIT_S)
+        return e2e.wait_for("window '%s'" % title, lambda: self.child_window(title), 30)
+
+    def field(self, window, label):
+        roles = (self.pyatspi.ROLE_TEXT, self.pyatspi.ROLE_PASSWORD_TEXT, self.pyatspi.ROLE_ENTRY)
+        field = e2e.find(window, lambda n: n.getRole() in roles and e2e.name_of(n) == label)
+        if field is None:
+            raise AssertionError("no field '%s'" % label)
+        return field
+
+    def type_into(self, window, label, keys):
+        """Empties the field, then types as a user would, so the field's filter sees every key."""
+        field = self.field(window, label)
+        field.queryEditableText().setTextContents("")
+        field.queryComponent().grabFocus()
+        e2e.wait_for("focus in '%s'" % label,
+                     lambda: field.getState().contains(self.pyatspi.STATE_FOCUSED), 10)
+        self.keys.type(keys)
+        time.sleep(0.3)
+        return e2e.text_of(field)
+
+    def answer(self, text, *captions):
+        box = e2e.wait_for("message '%s'" % text, lambda: self.program.window_with_text(text), 30)
+        self.program.press_button(box, *captions)
+        e2e.wait_for("message to close", lambda: self.program.window_with_text(text) is None, 30)
+
+    def gone(self, title):
+        e2e.wait_for("window '%s' to close" % title, lambda: self.child_window(title) is None, 30)
+
+
+def settings_windows(pyatspi, program, session, db):
+    intervals = "SELECT Meldungsintervall, Fehlerintervall FROM Einstellungen"
+    # "E-&Mail Parameter" shares its access key with "&Meldungen parametrieren" (first in the menu).
+    window = session.open(["m", "m", RETURN], "E-Mail Parameter")
+    program.press_button(window, "Abbrechen")
+    session.gone("E-Mail Parameter")
+
+    before = row(db, intervals)
+
+    # A filtered entry is stored as the number the user meant.
+    window = session.open("s", "allgemeine Einstellungen")
+    shown = session.type_into(window, "Meldungsintervall", "a0x30")
+    assert shown == "030", "the digits-only field shows '%s'" % shown
+    program.press_button(window, "Speichern")
+    session.gone("allgemeine Einstellungen")
+    stored = row(db, intervals)
+    assert stored == (30, before[1]), "stored intervals %r" % (stored,)
+
+    # A zero interval is refused with a message and nothing is written.
+    window = session.open("s", "allgemeine Einstellungen")
+    session.type_into(window, "Fehlerabfrageintervall", "0")
+    program.press_button(window, "Speichern")
+    session.answer(RANGE_TEXT, "OK")
+    assert session.child_window("allgemeine Einstellungen") is not None
+    assert row(db, intervals) == stored, "a refused value was written"
+
+    # Closing with the change asks first: Cancel keeps the window, OK discards.
+    program.press_button(window, "Abbrechen")
+    session.answer(DISCARD_TEXT, "Cancel", "Abbrechen")
+    window = session.child_window("allgemeine Einstellungen")
+    assert window is not None, "the window closed although discarding was cancelled"
+    program.press_button(window, "Abbrechen")
+    session.answer(DISCARD_TEXT, "OK")
+    session.gone("allgemeine Einstellungen")
+    assert row(db, intervals) == stored, "a discarded change was written"
+
+    window = session.open("t", "Telefoneinstellungen", password="alarm")
+    program.press_button(window, "Abbrechen")
+    session.gone("Telefoneinstellungen")
+
+    # The new administrator password.
+    old = row(db, "SELECT LoginWord FROM _PassWord WHERE Menue = ?", ("Administrator",))[0]
+    window = session.open("a", "Administrator Passwort ändern", password="alarm")
+    session.type_into(window, "neues Passwort", NEW_PASSWORD)
+    session.type_into(window, "neues Passwort (wiederholen)", NEW_PASSWORD)
+    program.press_button(window, "Speichern")
+    session.gone("Administrator Passwort ändern")
+    new = e2e.wait_for("the new password in the database",
+                       lambda: (lambda w: w if w != old else None)(
+                           row(db, "SELECT LoginWord FROM _PassWord WHERE Menue = ?", ("Administrator",))[0]), 30)
+    assert NEW_PASSWORD not in new, "the new password was stored in clear"
+
+
+def staff_entered(pyatspi, session, program, db):
+    """A new person typed into the staff grid's add row, cell by cell, and saved."""
+    window = session.open("p", "Personal", password="alarm")
+    grid = e2e.find(window, lambda n: n.getRole() == pyatspi.ROLE_TABLE and e2e.name_of(n) == "Personaldaten")
+    assert grid is not None, "no grid 'Personaldaten'"
+    grid.queryComponent().grabFocus()
+    e2e.wait_for("focus in the staff grid", lambda: grid.getState().contains(pyatspi.STATE_FOCUSED)
+                 or e2e.find(grid, lambda n: n.getState().contains(pyatspi.STATE_FOCUSED)), 10)
+    keys = session.keys
+    keys.generate(CONTROL_L, None, pyatspi.KEY_PRESS)
+    keys.key(END)
+    keys.generate(CONTROL_L, None, pyatspi.KEY_RELEASE)
+    keys.key(HOME)
+    # No., Vorname, Name, Strasse, PLZ, Ort, Telefon, SMS Dienst, SMS, E-Mail Adresse, E-Mail
+    for text in ("7", "Erika", "Muster", "Hauptstr 1", "12345", "Hier", "", "", ""):
+        keys.type(text)
+        keys.key(TAB)
+    keys.type(MAIL_TO)
+    keys.key(TAB)
+    keys.key(SPACE)
+    time.sleep(0.5)
+    program.press_button(window, "Speichern")
+    stored = e2e.wait_for("the person in Personal", lambda: row(
+        db, "SELECT Vorname, Name, EMailAdresse, EMailAktiv FROM Personal WHERE lfdNr = '7'"), 15)
+    assert stored == ("Erika", "Muster", MAIL_TO, 1), "stored person %r" % (stored,)
+    if session.child_window("Personal") is not None:
+        program.press_button(session.child_window("Personal"), "Abbrechen")
+    session.gone("Personal")
+
+
+def trigger_entered(pyatspi, session, program, db, watched):
+    """A file trigger typed into the message-definition grid's add row and saved."""
+    window = session.open(["m", RETURN], "Meldungen parametrieren", password="alarm")
+    grid = e2e.find(window, lambda n: n.getRole() == pyatspi.ROLE_TABLE
+                    and e2e.name_of(n) == "Meldungsereignisse")
+    assert grid is not None, "no grid 'Meldungsereignisse'"
+    grid.queryComponent().grabFocus()
+    e2e.wait_for("focus in the message grid", lambda: grid.getState().contains(pyatspi.STATE_FOCUSED)
+                 or e2e.find(grid, lambda n: n.getState().contains(pyatspi.STATE_FOCUSED)), 10)
+    keys = session.keys
+    keys.generate(CONTROL_L, None, pyatspi.KEY_PRESS)
+    keys.key(END)
+    keys.generate(CONTROL_L, None, pyatspi.KEY_RELEASE)
+    keys.key(HOME)
+    # No, Meldetext, Quelle, Auslöser, Aktion, senden
+    for text in ("1", EVENT_TEXT, "Datei", watched, "Datei erschienen"):
+        keys.type(text)
+        keys.key(TAB)
+    keys.key(SPACE)
+    time.sleep(0.5)
+    program.press_button(window, "Speichern")
+    stored = e2e.wait_for("the trigger in Meldung", lambda: row(
+        db, "SELECT Meldung, QuelleID, Ausloeser, AktionID, SMS FROM Meldung WHERE MeldungsKennzeichen = 1"), 15)
+    assert stored == (EVENT_TEXT, 1, watched, 1, 1), "stored trigger %r" % (stored,)
+    if session.child_window("Meldungen parametrieren") is not None:
+        program.press_button(session.child_window("Meldungen parametrieren"), "Abbrechen")
+    session.gone("Meldungen parametrieren")
+
+
+def editors_open(pyatspi, session, program, db, watched):
+    staff_entered(pyatspi, session, program, db)
+    trigger_entered(pyatspi, session, program, db, watched)
+
+
+def duty_and_mail_server(db, smtp_port):
+    """The roster around now names the person; short intervals; the loopback mail server."""
+    import datetime
+    now = datetime.datetime.now()
+    with sqlite3.connect(db) as cn:
+        # This slot and the next: the run may cross a half hour.
+        for offset in (0, 30):
+            at = now + datetime.timedelta(minutes=offset)
+            slot = "%02d:%s" % (at.hour, "30" if at.minute >= 30 else "00")
+            cn.execute("INSERT OR REPLACE INTO Einsatz (Datum, Uhrzeit, Bediener) VALUES (?, ?, '7')",
+                       (at.strftime("%Y-%m-%d"), slot))
+        cn.execute("UPDATE Einstellungen SET Meldungsintervall = 1, Fehlerintervall = 1")
+        cn.execute("UPDATE SMTPParameter SET Server = '127.0.0.1', Port = ?", (str(smtp_port),))
+
+
+def watcher_sends(pyatspi, folder, db, log, running):
+    watched = os.path.join(os.path.dirname(folder), "watched.txt")
+    sink = SmtpSink()
+    try:
+        duty_and_mail_server(db, sink.port)
+        watcher = e2e.Program(pyatspi, folder, log, executable="Sentivo")
+        running.append(watcher)
+        time.sleep(3)  # the start-up walk sees the file missing
+        assert watcher.process.poll() is None, "Sentivo ended at its start"
+        with open(watched, "w") as f:
+            f.write("da\n")
+        event = e2e.wait_for("an event row", lambda: row(
+            db, "SELECT ID FROM Meldungsevent WHERE Meldungstext = ?", (EVENT_TEXT,)), 60)
+        status = e2e.wait_for("e-mail status 100", lambda: row(
+            db, "SELECT StatusEMail, GesendetAn FROM Meldungsevent WHERE ID = ? AND StatusEMail = 100",
+            (event[0],)), 60)
+        mail = e2e.wait_for("the mail at the server", lambda: next(
+            (m for m in sink.mails if EVENT_TEXT in m["data"]), None), 30)
+        assert mail["to"] == ["<%s>" % MAIL_TO], "mail went to %r" % (mail["to"],)
+        assert MAIL_TO in mail["data"]
+        print("event %d mailed to %s (GesendetAn %r)" % (event[0], MAIL_TO, status[1]), flush=True)
+        watcher.stop()
+    finally:
+        sink.close()
+
+
+def make_folder(args, work):
+    folder = os.path.join(work, "bin")
+    # The whole program folder: the watcher needs its registrations and components too.
+    shutil.copytree(os.path.dirname(args.program), folder, ignore=shutil.ignore_patterns("database"))
+    os.makedirs(os.path.join(folder, "database"))
+    db = os.path.join(folder, "database", "alarm.db")
+    subprocess.run([args.cmake, "-DSQLITE3=" + args.sqlite3, "-DSCHEMA=" + args.schema, "-DSEED=" + args.seed,
+                    "-DOUT=" + db, "-P", args.make_database], check=True, capture_output=True)
+    return folder, db
+
+
+def inner(args):
+    if not e2e.bus_reachable():
+        return e2e.skip("the accessibility bus cannot be reached")
+    import pyatspi
+
+    work = tempfile.mkdtemp(prefix="alarm-e2e-windows-")
+    folder, db = make_folder(args, work)
+    log = os.path.join(work, "alarm.log")
+    title = "Alarm  Version " + args.version
+    running = []
+    try:
+        program = e2e.Program(pyatspi, folder, log)
+        running.append(program)
+        e2e.wait_for("Alarm on the accessibility bus", program.app, 60)
+        program.login("alarm", LOGIN_LIMIT_S)
+        session = Session(pyatspi, program, title)
+        settings_windows(pyatspi, program, session, db)
+        program.stop()
+
+        # Only the new password opens the program now.
+        program = e2e.Program(pyatspi, folder, log)
+        running.append(program)
+        e2e.wait_for("Alarm on the accessibility bus", program.app, 60)
+        program.refused_then_accepted("alarm", NEW_PASSWORD, LOGIN_LIMIT_S)
+        session = Session(pyatspi, program, title)
+        editors_open(pyatspi, session, program, db, os.path.join(work, "watched.txt"))
+        program.stop()
+
+        watcher_sends(pyatspi, folder, db, os.path.join(work, "sentivo.log"), running)
+        print("PASS", flush=True)
+        return 0
+    except (AssertionError, TimeoutError) as e:
+        print("FAIL: %s" % e, flush=True)
+        e2e.print_log(log)
+        e2e.print_log(os.path.join(work, "sentivo.log"))
+        return 1
+    finally:
+        for program in running:
+            program.stop()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for option in ("program", "version", "cmake", "sqlite3", "schema", "seed", "make-database"):
+        parser.add_argument("--" + option, required=True)
+    args = parser.parse_args()
+    if os.environ.get("ALARM_E2E_INNER") == "1":
+        return inner(args)
+    return e2e.outer(__file__, TOTAL_LIMIT_S)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
