@@ -8,7 +8,7 @@
 
 class SqliteStatement;
 
-// A record set in the role of the original data objects: rows with named fields, a current
+// A record set in the role of the classic data objects: rows with named fields, a current
 // record, EOF/BOF, and Null values (a null QVariant).
 //
 // Three kinds:
