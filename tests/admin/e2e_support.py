@@ -1,4 +1,5 @@
 """Helpers shared by the scripts that drive the real programs through the accessibility bus."""
+import argparse
 import os
 import shutil
 import subprocess
@@ -233,3 +234,14 @@ def print_log(log):
             sys.stdout.write(f.read().decode("utf-8", "replace")[-4000:])
     except OSError:
         pass
+
+
+def main(script, inner, limit_s):
+    """The options every script takes; the inner run inside the virtual display, else the outer."""
+    parser = argparse.ArgumentParser()
+    for option in ("program", "version", "cmake", "sqlite3", "schema", "seed", "make-database"):
+        parser.add_argument("--" + option, required=True)
+    args = parser.parse_args()
+    if os.environ.get("ALARM_E2E_INNER") == "1":
+        return inner(args)
+    return outer(script, limit_s)

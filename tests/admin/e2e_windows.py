@@ -13,7 +13,6 @@ Inner run, on a throw-away program folder with a fresh database:
      it to that person.
 Exit 77 (skipped) when the display, the session bus or the accessibility bus is not there.
 """
-import argparse
 import os
 import shutil
 import sqlite3
@@ -134,6 +133,26 @@ class Session:
     def gone(self, title):
         e2e.wait_for("window '%s' to close" % title, lambda: self.child_window(title) is None, 30)
 
+    def close(self, program, title):
+        """Cancels the window if saving left it open, and waits until it is gone."""
+        window = self.child_window(title)
+        if window is not None:
+            program.press_button(window, "Abbrechen")
+        self.gone(title)
+
+    def to_add_row(self, window, name):
+        """Focuses the named grid, then Ctrl+End, Home: the first cell of its add row."""
+        grid = e2e.find(window, lambda n: n.getRole() == self.pyatspi.ROLE_TABLE and e2e.name_of(n) == name)
+        assert grid is not None, "no grid '%s'" % name
+        grid.queryComponent().grabFocus()
+        focused = self.pyatspi.STATE_FOCUSED
+        e2e.wait_for("focus in the grid '%s'" % name, lambda: grid.getState().contains(focused)
+                     or e2e.find(grid, lambda n: n.getState().contains(focused)), 10)
+        self.keys.generate(CONTROL_L, None, self.pyatspi.KEY_PRESS)
+        self.keys.key(END)
+        self.keys.generate(CONTROL_L, None, self.pyatspi.KEY_RELEASE)
+        self.keys.key(HOME)
+
 
 def settings_windows(pyatspi, program, session, db):
     intervals = "SELECT Meldungsintervall, Fehlerintervall FROM Einstellungen"
@@ -191,16 +210,8 @@ def settings_windows(pyatspi, program, session, db):
 def staff_entered(pyatspi, session, program, db):
     """A new person typed into the staff grid's add row, cell by cell, and saved."""
     window = session.open("p", "Personal", password="alarm")
-    grid = e2e.find(window, lambda n: n.getRole() == pyatspi.ROLE_TABLE and e2e.name_of(n) == "Personaldaten")
-    assert grid is not None, "no grid 'Personaldaten'"
-    grid.queryComponent().grabFocus()
-    e2e.wait_for("focus in the staff grid", lambda: grid.getState().contains(pyatspi.STATE_FOCUSED)
-                 or e2e.find(grid, lambda n: n.getState().contains(pyatspi.STATE_FOCUSED)), 10)
+    session.to_add_row(window, "Personaldaten")
     keys = session.keys
-    keys.generate(CONTROL_L, None, pyatspi.KEY_PRESS)
-    keys.key(END)
-    keys.generate(CONTROL_L, None, pyatspi.KEY_RELEASE)
-    keys.key(HOME)
     # No., Vorname, Name, Strasse, PLZ, Ort, Telefon, SMS Dienst, SMS, E-Mail Adresse, E-Mail
     for text in ("7", "Erika", "Muster", "Hauptstr 1", "12345", "Hier", "", "", ""):
         keys.type(text)
@@ -213,25 +224,14 @@ def staff_entered(pyatspi, session, program, db):
     stored = e2e.wait_for("the person in Personal", lambda: row(
         db, "SELECT Vorname, Name, EMailAdresse, EMailAktiv FROM Personal WHERE lfdNr = '7'"), 15)
     assert stored == ("Erika", "Muster", MAIL_TO, 1), "stored person %r" % (stored,)
-    if session.child_window("Personal") is not None:
-        program.press_button(session.child_window("Personal"), "Abbrechen")
-    session.gone("Personal")
+    session.close(program, "Personal")
 
 
 def trigger_entered(pyatspi, session, program, db, watched):
     """A file trigger typed into the message-definition grid's add row and saved."""
     window = session.open(["m", RETURN], "Meldungen parametrieren", password="alarm")
-    grid = e2e.find(window, lambda n: n.getRole() == pyatspi.ROLE_TABLE
-                    and e2e.name_of(n) == "Meldungsereignisse")
-    assert grid is not None, "no grid 'Meldungsereignisse'"
-    grid.queryComponent().grabFocus()
-    e2e.wait_for("focus in the message grid", lambda: grid.getState().contains(pyatspi.STATE_FOCUSED)
-                 or e2e.find(grid, lambda n: n.getState().contains(pyatspi.STATE_FOCUSED)), 10)
+    session.to_add_row(window, "Meldungsereignisse")
     keys = session.keys
-    keys.generate(CONTROL_L, None, pyatspi.KEY_PRESS)
-    keys.key(END)
-    keys.generate(CONTROL_L, None, pyatspi.KEY_RELEASE)
-    keys.key(HOME)
     # No, Meldetext, Quelle, Auslöser, Aktion, senden
     for text in ("1", EVENT_TEXT, "Datei", watched, "Datei erschienen"):
         keys.type(text)
@@ -242,9 +242,7 @@ def trigger_entered(pyatspi, session, program, db, watched):
     stored = e2e.wait_for("the trigger in Meldung", lambda: row(
         db, "SELECT Meldung, QuelleID, Ausloeser, AktionID, SMS FROM Meldung WHERE MeldungsKennzeichen = 1"), 15)
     assert stored == (EVENT_TEXT, 1, watched, 1, 1), "stored trigger %r" % (stored,)
-    if session.child_window("Meldungen parametrieren") is not None:
-        program.press_button(session.child_window("Meldungen parametrieren"), "Abbrechen")
-    session.gone("Meldungen parametrieren")
+    session.close(program, "Meldungen parametrieren")
 
 
 def editors_open(pyatspi, session, program, db, watched):
@@ -346,15 +344,5 @@ def inner(args):
         shutil.rmtree(work, ignore_errors=True)
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    for option in ("program", "version", "cmake", "sqlite3", "schema", "seed", "make-database"):
-        parser.add_argument("--" + option, required=True)
-    args = parser.parse_args()
-    if os.environ.get("ALARM_E2E_INNER") == "1":
-        return inner(args)
-    return e2e.outer(__file__, TOTAL_LIMIT_S)
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(e2e.main(__file__, inner, TOTAL_LIMIT_S))
