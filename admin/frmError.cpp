@@ -39,15 +39,8 @@ frmError::frmError(QWidget *parent)
 
     m_fraGov->setObjectName(QStringLiteral("fraGov"));
     m_fraGov->setFrameShape(QFrame::StyledPanel);
-    m_grdMess->setObjectName(QStringLiteral("grdMess"));
-    m_grdMess->setCaption(QStringLiteral("Meldungen"));
+    EventLog::PrepareErrorGrid(*m_grdMess);
     m_grdMess->setAccessibleName(QStringLiteral("Meldungen"));
-    m_grdMess->setColumns({QStringLiteral("Zeitstempel"), QStringLiteral("Meldung"), QStringLiteral("Status SMS"),
-                           QStringLiteral("Status E-Mail"), QStringLiteral("Empfänger")});
-    m_grdMess->setColumnWidth(0, 140);
-    m_grdMess->setColumnWidth(1, 260);
-    m_grdMess->setColumnWidth(2, 100);
-    m_grdMess->setColumnWidth(3, 100);
     m_cmdClose->setObjectName(QStringLiteral("cmdClose"));
     m_tmrErrorRefresh->setObjectName(QStringLiteral("tmrErrorRefresh"));
     m_tmrErrorRefresh->setInterval(RefreshMs);

@@ -99,12 +99,7 @@ void AppendMonth(qint16 SetMonth, qint16 SetYear)
             }
             cn.commitTrans();
         } catch (...) {
-            try {
-                // SQLite may have rolled back on its own already; the first error is the one to report.
-                if (cn.inTransaction())
-                    cn.rollbackTrans();
-            } catch (...) {
-            }
+            cn.rollbackIfOpen();
             throw;
         }
     });

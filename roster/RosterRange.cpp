@@ -147,11 +147,7 @@ int WriteRange(const std::vector<SlotSpan> &spans, const QString &operatorNumber
             changed += cn.execute(sql, {operatorNumber, IsoDate(s.date), s.first, s.last});
         cn.commitTrans();
     } catch (...) {
-        try {
-            if (cn.inTransaction())
-                cn.rollbackTrans();
-        } catch (...) {
-        }
+        cn.rollbackIfOpen();
         throw;
     }
     return changed;

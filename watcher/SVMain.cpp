@@ -78,14 +78,7 @@ SVMain::SVMain(QWidget *parent)
     setWindowIcon(programIcon);
     resize(760, 420);
 
-    m_grdMess->setObjectName(QStringLiteral("grdMess"));
-    m_grdMess->setCaption(QStringLiteral("Meldungen"));
-    m_grdMess->setColumns({QStringLiteral("Zeitstempel"), QStringLiteral("Meldung"), QStringLiteral("Status SMS"),
-                           QStringLiteral("Status E-Mail"), QStringLiteral("Empfänger")});
-    m_grdMess->setColumnWidth(0, 140);
-    m_grdMess->setColumnWidth(1, 260);
-    m_grdMess->setColumnWidth(2, 100);
-    m_grdMess->setColumnWidth(3, 100);
+    EventLog::PrepareErrorGrid(*m_grdMess);
     m_grdMessCaption->setAlignment(Qt::AlignCenter);
     m_grdMessCaption->setBuddy(m_grdMess);
     m_cmdExit->setObjectName(QStringLiteral("cmdExit"));

@@ -31,13 +31,7 @@ std::optional<SaveFailure> EditorSave::run(DbConnection &cn) const
         cn.commitTrans();
         return std::nullopt;
     } catch (const RuntimeError &e) {
-        if (cn.inTransaction()) {
-            try {
-                cn.rollbackTrans();
-            } catch (const RuntimeError &) {
-                // The failure that matters is the one reported below.
-            }
-        }
+        cn.rollbackIfOpen();
         SaveFailure failure;
         if (phase) {
             failure.phaseText = phase->failureText;
@@ -47,12 +41,7 @@ std::optional<SaveFailure> EditorSave::run(DbConnection &cn) const
         failure.description = e.description();
         return failure;
     } catch (...) {
-        if (cn.inTransaction()) {
-            try {
-                cn.rollbackTrans();
-            } catch (...) {
-            }
-        }
+        cn.rollbackIfOpen();
         throw;
     }
 }

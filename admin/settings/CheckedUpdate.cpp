@@ -33,12 +33,7 @@ bool ExecuteCheckedUpdate(DbConnection &connection, const std::function<int()> &
         const PendingError::Scope pending(PendingError::fromException(std::current_exception()));
         // Rolled back before the message: the box waits for the user and must not hold the
         // write lock the watcher may need meanwhile.
-        if (connection.inTransaction()) {
-            try {
-                connection.rollbackTrans();
-            } catch (...) {
-            }
-        }
+        connection.rollbackIfOpen();
         ShowErrorMessage(SQLFailureMessage(item, action, PendingError::current().description, true));
         return false;
     }

@@ -80,3 +80,15 @@ bool EventLog::FillErrorGrid(Recordset &recData, DataGrid &grdError, const QStri
     });
     return filled;
 }
+
+void EventLog::PrepareErrorGrid(DataGrid &grdError)
+{
+    grdError.setObjectName(QStringLiteral("grdMess"));
+    grdError.setCaption(QStringLiteral("Meldungen"));
+    grdError.setColumns({QStringLiteral("Zeitstempel"), QStringLiteral("Meldung"), QStringLiteral("Status SMS"),
+                         QStringLiteral("Status E-Mail"), QStringLiteral("Empfänger")});
+    grdError.setColumnWidth(0, 140);
+    grdError.setColumnWidth(1, 260);
+    grdError.setColumnWidth(2, 100);
+    grdError.setColumnWidth(3, 100);
+}

@@ -9,6 +9,10 @@ namespace EventLog {
 // The statement both event logs load at every refresh: every event, newest first.
 QString query();
 
+// Lays out an event-log grid as both programs show it: caption "Meldungen" and the five columns
+// FillErrorGrid fills.
+void PrepareErrorGrid(DataGrid &grdError);
+
 // Fills `grdError` with one line per row of `recData` (Zeitstempel, Meldungstext, the SMS and
 // e-mail status texts, GesendetAn), joined with the grid's field separator, with redrawing off
 // while the lines go in. `holder` is the window that holds the routine ("SVMain", "frmError"):

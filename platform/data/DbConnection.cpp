@@ -206,3 +206,13 @@ void DbConnection::rollbackTrans()
     m_inTransaction = false;
     run(QStringLiteral("ROLLBACK"));
 }
+
+void DbConnection::rollbackIfOpen() noexcept
+{
+    if (!m_inTransaction)
+        return;
+    try {
+        rollbackTrans();
+    } catch (...) {
+    }
+}

@@ -60,6 +60,9 @@ public:
     void beginTrans();
     void commitTrans();
     void rollbackTrans();
+    // After a failure: rolls back an open transaction and swallows a failing rollback (SQLite may
+    // have rolled back on its own), so the first error stays the one to report.
+    void rollbackIfOpen() noexcept;
     bool inTransaction() const { return m_inTransaction; }
 
     QSqlDatabase database() const;
