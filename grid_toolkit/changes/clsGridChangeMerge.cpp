@@ -66,6 +66,19 @@ void forEachRecord(Recordset &set, Visit visit)
     }
 }
 
+// Visits each change that finds its record in the target (find leaves the target filtered to
+// it); the filter is lifted again after act.
+template <typename Find, typename Act>
+void forEachFound(Recordset &changes, Recordset &target, Find find, Act act)
+{
+    forEachRecord(changes, [&] {
+        if (find()) {
+            act();
+            target.clearFilter();
+        }
+    });
+}
+
 }
 
 bool clsGridChange::MergeRecordsets(Recordset *I_rsChanges, Recordset *O_rsSourceData, const QStringList &I_strKeyField,
@@ -123,13 +136,12 @@ bool clsGridChange::DeleteRecordsets(Recordset &I_rsMergeData, Recordset &O_rsSo
                    {{"I_strKeyField()", I_strKeyField}, CallParam::object("O_rsSourceData"), CallParam::object("I_rsMergeData")});
     bool result = true;
     proc.run([&] {
-        forEachRecord(I_rsMergeData, [&] {
-            if (FindRecord(I_rsMergeData, O_rsSourceData, I_strKeyField)) {
+        forEachFound(
+            I_rsMergeData, O_rsSourceData, [&] { return FindRecord(I_rsMergeData, O_rsSourceData, I_strKeyField); },
+            [&] {
                 O_rsSourceData.deleteRecord();
                 O_rsSourceData.update();
-                O_rsSourceData.clearFilter();
-            }
-        });
+            });
     });
     return result;
 }
@@ -141,12 +153,9 @@ bool clsGridChange::ChangeRecordsets(Recordset &I_rsMergeData, Recordset &O_rsSo
                    {{"I_strKeyField()", I_strKeyField}, CallParam::object("O_rsSourceData"), CallParam::object("I_rsMergeData")});
     bool result = true;
     proc.run([&] {
-        forEachRecord(I_rsMergeData, [&] {
-            if (FindRecord(I_rsMergeData, O_rsSourceData, I_strKeyField)) {
-                result = CopyRecord(I_rsMergeData, O_rsSourceData);
-                O_rsSourceData.clearFilter();
-            }
-        });
+        forEachFound(
+            I_rsMergeData, O_rsSourceData, [&] { return FindRecord(I_rsMergeData, O_rsSourceData, I_strKeyField); },
+            [&] { result = CopyRecord(I_rsMergeData, O_rsSourceData); });
     });
     return result;
 }
