@@ -1,12 +1,9 @@
 // Times the creation of a 31-day month (1,488 roster rows) on a copy of the delivered database.
 // Each round makes a month that does not exist yet; the figures are per month.
-#include "Functions.h"
-#include "ProgramFolder.h"
-#include "modPlanGlobal.h"
+#include "RosterBenchDatabase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -16,16 +13,10 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(ALARM_BUILT_DATABASE);
+    const QString source = rosterBenchSource(argc, argv);
     QTemporaryDir dir;
-    const QString db = dir.filePath(QStringLiteral("alarm.db"));
-    if (!dir.isValid() || !QFile::copy(source, db)) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+    if (!openRosterBenchCopy(source, dir))
         return 1;
-    }
-    ProgramFolder::overrideForTesting(dir.path());
-    gcnPlan().open(db);
-    SetMonth();
 
     const qint16 longMonths[] = {1, 3, 5, 7, 8, 10, 12};
     std::vector<double> ms;

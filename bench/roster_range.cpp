@@ -1,15 +1,12 @@
 // Times one click of "Setzen" over a whole year (every month created, one transaction) and the
 // painting of a fully assigned 31-day month, on a copy of the delivered database.
 #include "DbConnection.h"
-#include "Functions.h"
-#include "ProgramFolder.h"
+#include "RosterBenchDatabase.h"
 #include "RosterPicture.h"
 #include "RosterRange.h"
-#include "modPlanGlobal.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -19,16 +16,10 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(ALARM_BUILT_DATABASE);
+    const QString source = rosterBenchSource(argc, argv);
     QTemporaryDir dir;
-    const QString db = dir.filePath(QStringLiteral("alarm.db"));
-    if (!dir.isValid() || !QFile::copy(source, db)) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+    if (!openRosterBenchCopy(source, dir))
         return 1;
-    }
-    ProgramFolder::overrideForTesting(dir.path());
-    gcnPlan().open(db);
-    SetMonth();
     gcnPlan().execute(QStringLiteral("INSERT INTO Personal (lfdNr, Name, ColBed) VALUES ('1', 'Roth', 255), ('2', 'Zwei', 65280)"));
 
     RosterRangeInput year;
