@@ -228,6 +228,21 @@ class Keyboard:
         self.key(ord(item_letter))
 
 
+def screenshot(name):
+    """Saves the whole virtual screen as <build>/e2e-screenshots/<name>.png to be looked at.
+    Quietly does nothing where the tools are missing: a picture is evidence, not a check."""
+    folder = os.environ.get("ALARM_E2E_SCREENSHOTS") or os.path.join(os.getcwd(), "e2e-screenshots")
+    if shutil.which("xwd") is None or shutil.which("xwdtopnm") is None or shutil.which("pnmtopng") is None:
+        return None
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, name + ".png")
+    time.sleep(0.3)  # let the last repaint reach the server
+    with open(path, "wb") as out:
+        shot = subprocess.run("xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng 2>/dev/null",
+                              shell=True, stdout=out)
+    return path if shot.returncode == 0 else None
+
+
 def print_log(log):
     try:
         with open(log, "rb") as f:
