@@ -316,19 +316,27 @@ void TestDispatch::slotChangesAtTheHalfHour()
 void TestDispatch::nobodyOnDutyMarksEveryPendingEvent_data()
 {
     QTest::addColumn<QDateTime>("now");
-    QTest::addColumn<QString>("change");
-    QTest::newRow("no roster row for today") << at("2026-12-15 10:15:00") << QString();
-    QTest::newRow("nobody in the slot") << at(morning) << QStringLiteral("UPDATE Einsatz SET Bediener = '0'");
-    QTest::newRow("no such person") << at(morning) << QStringLiteral("UPDATE Einsatz SET Bediener = '9'");
+    QTest::addColumn<QStringList>("changes");
+    const QString emptySlot = QStringLiteral("UPDATE Einsatz SET Bediener = '0'");
+    QTest::newRow("no roster row for today") << at("2026-12-15 10:15:00") << QStringList();
+    QTest::newRow("nobody in the slot") << at(morning) << QStringList{emptySlot};
+    // The roster's "nobody" is no person, even when Personal holds one with that number.
+    QTest::newRow("nobody in the slot, a person numbered 0")
+        << at(morning)
+        << QStringList{emptySlot,
+                       QStringLiteral("INSERT INTO Personal (lfdNr, Vorname, Name, fon, SMS_Anbieter, SMSAktiv, "
+                                      "EMailAdresse, EMailAktiv) VALUES ('0', 'Null', 'Niemand', '0170 1111111', 'D1', "
+                                      "1, 'niemand@localhost', 1)")};
+    QTest::newRow("no such person") << at(morning) << QStringList{QStringLiteral("UPDATE Einsatz SET Bediener = '9'")};
     QTest::newRow("SMS and e-mail off")
-        << at(morning) << QStringLiteral("UPDATE Personal SET SMSAktiv = 0, EMailAktiv = 0 WHERE lfdNr = '1'");
+        << at(morning) << QStringList{QStringLiteral("UPDATE Personal SET SMSAktiv = 0, EMailAktiv = 0 WHERE lfdNr = '1'")};
 }
 
 void TestDispatch::nobodyOnDutyMarksEveryPendingEvent()
 {
     QFETCH(QDateTime, now);
-    QFETCH(QString, change);
-    if (!change.isEmpty())
+    QFETCH(QStringList, changes);
+    for (const QString &change : std::as_const(changes))
         sql(change);
     const qint64 fresh = insertEvent(0, 0, 0);
     const qint64 delivered = insertEvent(100, 100, 0, 12); // pending for its e-mail only
