@@ -1,10 +1,12 @@
 #include "AdminWindows.h"
+#include "FileModes.h"
 #include "mdiPara.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    FileModes::restrictToOwnerAndGroup();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Alarm"));
     // The login dialog, the information window and message boxes come and go; only the main

@@ -25,5 +25,8 @@ if(NOT rc EQUAL 0)
     message(FATAL_ERROR "make_database: sqlite3 failed (${rc}): ${err}")
 endif()
 file(REMOVE "${tmp}-wal" "${tmp}-shm")
+# Owner and group only, whatever the umask of the build: the file holds the password hashes.
+# SQLite gives its -wal and -shm files the mode of the database.
+file(CHMOD "${tmp}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ GROUP_WRITE)
 file(RENAME "${tmp}" "${OUT}")
 message(STATUS "Made ${OUT}")

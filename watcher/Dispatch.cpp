@@ -27,11 +27,13 @@ DispatchClock &clockSlot()
 const QString eventItem = QStringLiteral("Meldungsevent");
 
 // The Bediener of the slot, when the person takes SMS or e-mail; the slot key is unique, so
-// there is one row at most.
+// there is one row at most. '0' is the roster's empty slot, never a person, whatever Personal
+// holds.
 const QString dutySql = QStringLiteral(
     "SELECT Personal.Name, Personal.Vorname, Personal.SMS_Anbieter, Personal.fon, Personal.EMailAdresse, "
     "Personal.SMSAktiv, Personal.EMailAktiv FROM Personal INNER JOIN Einsatz ON Personal.lfdNr = Einsatz.Bediener "
-    "WHERE Einsatz.Datum = ? AND Einsatz.Uhrzeit = ? AND (Personal.SMSAktiv <> 0 OR Personal.EMailAktiv <> 0)");
+    "WHERE Einsatz.Datum = ? AND Einsatz.Uhrzeit = ? AND Einsatz.Bediener <> '0' "
+    "AND (Personal.SMSAktiv <> 0 OR Personal.EMailAktiv <> 0)");
 
 // Word for word the condition of the partial index Meldungsevent_Pending, so it is used.
 const QString pendingSql = QStringLiteral(
@@ -136,14 +138,11 @@ void writeEmailStatus(const QVariant &id, int status)
                 QStringLiteral("Status update E-Mail"));
 }
 
-void dispatchEvent(const QVariant &id, const Recordset &event, const OnDuty &person, TcpClient &WinSock,
-                   SmsComponent &SMSSender)
+// The SMS outcome is in the row before any mail session of the tick waits: a delivery report
+// for the new index may arrive during the wait, and it has to find the index.
+void dispatchSms(const QVariant &id, const Recordset &event, const OnDuty &person, SmsComponent &SMSSender)
 {
-    const QString text = event.value(QStringLiteral("Meldungstext")).toString();
     const QVariant statusSms = event.value(QStringLiteral("StatusSMS"));
-
-    // The SMS outcome is written before the mail session starts: a delivery report for the new
-    // index may arrive while the session waits, and it has to find the index in the row.
     qint32 index = 0;
     if (isUnwritten(id, true)) {
         // Its outcome waits to be written.
@@ -154,11 +153,15 @@ void dispatchEvent(const QVariant &id, const Recordset &event, const OnDuty &per
     } else if (event.value(QStringLiteral("Status")).toLongLong() == DeliveryStatus::Sent) {
         writeSmsStatus(id, DeliveryStatus::Sent, index, person.gesendetAn());
     } else {
-        index = SendSMS(SMSSender, person.smsAnbieter, text, person.fon);
+        index = SendSMS(SMSSender, person.smsAnbieter, event.value(QStringLiteral("Meldungstext")).toString(),
+                        person.fon);
         const qlonglong status = index == 0 ? DeliveryStatus::SendError : statusSms.toLongLong() + 1;
         writeSmsStatus(id, status, index, person.gesendetAn());
     }
+}
 
+void dispatchEmail(const QVariant &id, const Recordset &event, const OnDuty &person, TcpClient &WinSock)
+{
     if (isUnwritten(id, false)) {
         // Its outcome waits to be written.
     } else if (!person.eMailAktiv) {
@@ -171,9 +174,16 @@ void dispatchEvent(const QVariant &id, const Recordset &event, const OnDuty &per
                                         grsSMTP.value(QStringLiteral("Kontoname")).toString(),
                                         grsSMTP.value(QStringLiteral("Name")).toString(),
                                         grsSMTP.value(QStringLiteral("MailAdresse")).toString(), person.name,
-                                        person.eMailAdresse, text, QString());
+                                        person.eMailAdresse, event.value(QStringLiteral("Meldungstext")).toString(),
+                                        QString());
         writeEmailStatus(id, accepted ? DeliveryStatus::Sent : DeliveryStatus::SendError);
     }
+}
+
+// The row as it is now: a delivery report may have settled it since the pending set was read.
+Recordset currentEvent(const QVariant &id)
+{
+    return gcnWatcher().openRecordset(eventSql, {id}, Recordset::CursorType::Static);
 }
 
 }
@@ -236,21 +246,29 @@ void SendMessages(TcpClient &WinSock, SmsComponent &SMSSender)
         Recordset rsEvents = gcnWatcher().openRecordset(pendingSql, QVariantList(), Recordset::CursorType::Static);
         if (IsRecordsetEmpty(rsEvents))
             return;
+        // Every SMS of the tick is queued before the first mail session starts: a slow mail
+        // server must not hold back the SMS of the events after it.
+        QVariantList mailNext;
         while (!rsEvents.isEOF()) {
             const QVariant id = rsEvents.value(QStringLiteral("ID"));
             rsEvents.moveNext();
-            // The row as it is now: a delivery report may have settled it while an earlier
-            // event's mail session waited.
-            Recordset event = gcnWatcher().openRecordset(eventSql, {id}, Recordset::CursorType::Static);
+            Recordset event = currentEvent(id);
             if (IsRecordsetEmpty(event))
                 continue;
             if (!channelPending(event.value(QStringLiteral("StatusSMS")))
                 && !channelPending(event.value(QStringLiteral("StatusEMail"))))
                 continue;
-            if (!onDuty)
+            if (!onDuty) {
                 writeNobodyOnDuty(id);
-            else
-                dispatchEvent(id, event, person, WinSock, SMSSender);
+                continue;
+            }
+            dispatchSms(id, event, person, SMSSender);
+            mailNext << id;
+        }
+        for (const QVariant &id : std::as_const(mailNext)) {
+            Recordset event = currentEvent(id);
+            if (!IsRecordsetEmpty(event))
+                dispatchEmail(id, event, person, WinSock);
         }
     });
 }

@@ -16,9 +16,9 @@ class TcpClient;
 void GetSMTPParameter();
 
 // Works through every pending event in ascending ID: with nobody on duty it is marked 999 on
-// all channels; otherwise its SMS is queued through SMSSender and its e-mail sent through
-// WinSock as the person's flags, the SMTP settings and the event's statuses decide, and the
-// outcome of each channel is written as soon as it is known. An outcome the database refused to
+// all channels; otherwise the SMS of every pending event are queued through SMSSender first, and
+// then the e-mails sent through WinSock, as the person's flags, the SMTP settings and the
+// event's statuses decide. The outcome of each channel is written as soon as it is known. An outcome the database refused to
 // take (locked past the busy timeout) is written again at the start of the next tick, and its
 // channel is not sent again meanwhile.
 void SendMessages(TcpClient &WinSock, SmsComponent &SMSSender);

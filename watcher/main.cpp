@@ -1,3 +1,4 @@
+#include "FileModes.h"
 #include "ModalSeam.h"
 #include "RuntimeError.h"
 #include "SVMain.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char *argv[])
 {
+    FileModes::restrictToOwnerAndGroup();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sentivo"));
     // Hidden in the tray the window is still the program; it ends only through the window.

@@ -54,6 +54,13 @@ void DbConnection::open(const QString &databasePath)
         throw RuntimeError(ErrorNumber::ObjectOpen, QStringLiteral("Operation is not allowed when the object is open."),
                            QStringLiteral("Connection"));
     const QFileInfo info(databasePath);
+    // An empty path would become the URI "?mode=rw", which SQLite takes for a file name in the
+    // working folder and creates: it names no file, so it is refused as a missing one is.
+    if (databasePath.isEmpty())
+        raiseSql(QSqlError(QStringLiteral("Error opening database"),
+                           QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)) + QStringLiteral(" ()"),
+                           QSqlError::ConnectionError, QString::number(SQLITE_CANTOPEN)),
+                 QStringLiteral("Connection"));
     // mode=rw: a missing file is an error instead of a new empty database in its place.
     QUrl uri = QUrl::fromLocalFile(info.absoluteFilePath());
     uri.setQuery(QStringLiteral("mode=rw"));

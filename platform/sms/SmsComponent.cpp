@@ -7,8 +7,11 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -16,17 +19,65 @@ namespace {
 constexpr int defaultPollMs = 5000;
 // The waiting list is written at most this long after a message, once for all that came since.
 constexpr int pendingSaveDelayMs = 1000;
-// Larger files are nothing the daemon writes for one short message.
-constexpr qint64 maxSpoolFileSize = 64 * 1024;
+// What is read of one spool file. The headers and a status report's lines come first, so a
+// larger file is read this far and no further.
+constexpr qint64 spoolReadLimit = 64 * 1024;
 // Reports older than the message (with a little slack for file time stamps) belong to another.
 constexpr qint64 reportSlackMs = 2000;
 
-std::optional<QByteArray> readSmall(const QString &path)
+QDateTime modifiedAt(const struct stat &st)
 {
-    QFile file(path);
-    if (file.size() > maxSpoolFileSize || !file.open(QIODevice::ReadOnly))
+    return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
+}
+
+// The daemon leaves regular files only. Anything else in its folders (a link to a device, a
+// FIFO, a folder) is skipped and left where it is: reading it could grow the watcher without
+// end or block it for good. lstat() does not follow a link and never waits.
+std::optional<QDateTime> regularFileModified(const QString &path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
-    return file.readAll();
+    return modifiedAt(st);
+}
+
+struct SpoolFile
+{
+    QByteArray head; // at most spoolReadLimit bytes, ending at a line end when the file goes on
+    QDateTime modified;
+};
+
+// Opened without following a link and without waiting, the type checked on the open file (the
+// name may have been replaced since it was listed), read up to the limit.
+std::optional<SpoolFile> readSpoolFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    SpoolFile file;
+    file.modified = modifiedAt(st);
+    file.head.resize(spoolReadLimit);
+    qint64 size = 0;
+    while (size < spoolReadLimit) {
+        const ssize_t got = ::read(fd, file.head.data() + size, size_t(spoolReadLimit - size));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        size += got;
+    }
+    const bool more = size == spoolReadLimit && st.st_size > size;
+    ::close(fd);
+    file.head.truncate(size);
+    // A line cut at the limit could read as another value ("Status: 6" of "Status: 64").
+    if (more)
+        file.head.truncate(file.head.lastIndexOf('\n') + 1);
+    return file;
 }
 
 int secondsBetween(const QDateTime &from, const QDateTime &to)
@@ -221,28 +272,25 @@ void SmsComponent::collectFolderOutcomes(QList<Outcome> &outcomes, bool &changed
         if (!svc)
             continue;
         if (!svc->failed.isEmpty()) {
-            const QFileInfo failed(QDir(svc->failed).filePath(p.fileName));
-            if (failed.isFile()) {
-                outcomes.append({p.index, SmsStatus::FailedAttempt, 0,
-                                 secondsBetween(p.created, failed.lastModified()), failed.lastModified()});
+            if (const auto failed = regularFileModified(QDir(svc->failed).filePath(p.fileName))) {
+                outcomes.append({p.index, SmsStatus::FailedAttempt, 0, secondsBetween(p.created, *failed), *failed});
                 continue;
             }
         }
         if (svc->sent.isEmpty() || p.messageId >= 0)
             continue;
-        const QFileInfo sent(QDir(svc->sent).filePath(p.fileName));
-        if (!sent.isFile())
-            continue;
-        const Outcome sentOutcome{p.index, SmsStatus::SentWithoutReport, 0,
-                                  secondsBetween(p.created, sent.lastModified()), sent.lastModified()};
+        const QString sentPath = QDir(svc->sent).filePath(p.fileName);
         if (!awaitsReports(*svc)) {
-            outcomes.append(sentOutcome);
+            if (const auto sent = regularFileModified(sentPath))
+                outcomes.append({p.index, SmsStatus::SentWithoutReport, 0, secondsBetween(p.created, *sent), *sent});
             continue;
         }
-        const std::optional<QByteArray> bytes = readSmall(sent.filePath());
-        if (!bytes)
+        const std::optional<SpoolFile> sent = readSpoolFile(sentPath);
+        if (!sent)
             continue;
-        const std::optional<SmstoolsFormat::File> file = SmstoolsFormat::parseFile(*bytes);
+        const Outcome sentOutcome{p.index, SmsStatus::SentWithoutReport, 0, secondsBetween(p.created, sent->modified),
+                                  sent->modified};
+        const std::optional<SmstoolsFormat::File> file = SmstoolsFormat::parseFile(sent->head);
         bool ok = false;
         const int messageId = file ? file->header(QStringLiteral("Message_id")).toInt(&ok) : -1;
         if (ok && messageId >= 0) {
@@ -271,14 +319,15 @@ void SmsComponent::collectReportOutcomes(QList<Outcome> &outcomes, bool &changed
     changed = changed || used.size() != before;
 
     for (const QString &folder : std::as_const(folders)) {
-        const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Time | QDir::Reversed);
+        const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Time | QDir::Reversed);
         for (const QFileInfo &info : files) {
             if (used.contains(info.filePath()))
                 continue;
-            const std::optional<QByteArray> bytes = readSmall(info.filePath());
-            if (!bytes)
+            const std::optional<SpoolFile> file = readSpoolFile(info.filePath());
+            if (!file)
                 continue;
-            const std::optional<SmstoolsFormat::StatusReport> report = SmstoolsFormat::parseStatusReport(*bytes);
+            const QDateTime modified = file->modified;
+            const std::optional<SmstoolsFormat::StatusReport> report = SmstoolsFormat::parseStatusReport(file->head);
             if (!report)
                 continue;
             const QString from = SmstoolsFormat::internationalNumber(report->from);
@@ -288,7 +337,7 @@ void SmsComponent::collectReportOutcomes(QList<Outcome> &outcomes, bool &changed
                     continue;
                 if (!from.isEmpty() && from != p.number)
                     continue;
-                if (info.lastModified().toUTC() < p.created.addMSecs(-reportSlackMs))
+                if (modified.toUTC() < p.created.addMSecs(-reportSlackMs))
                     continue;
                 bool done = false;
                 for (const Outcome &o : std::as_const(outcomes))
@@ -299,10 +348,10 @@ void SmsComponent::collectReportOutcomes(QList<Outcome> &outcomes, bool &changed
                 changed = true;
                 if (report->status < 32)
                     outcomes.append({p.index, SmsStatus::Sent, report->status,
-                                     secondsBetween(p.created, info.lastModified()), info.lastModified()});
+                                     secondsBetween(p.created, modified), modified});
                 else if (report->status >= 64)
                     outcomes.append({p.index, SmsStatus::FailedAttempt, report->status,
-                                     secondsBetween(p.created, info.lastModified()), info.lastModified()});
+                                     secondsBetween(p.created, modified), modified});
                 // 32-63: the network is still trying; a later report decides.
                 break;
             }

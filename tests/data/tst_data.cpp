@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -65,18 +67,36 @@ private slots:
     {
         const QString missing = m_dir.filePath(QStringLiteral("missing/none.db"));
         const QString missingHere = m_dir.filePath(QStringLiteral("none.db"));
-        for (const QString &path : {missing, missingHere}) {
+        // An empty path names no file: the same error, and nothing appears in the working folder.
+        QTemporaryDir working;
+        QVERIFY(working.isValid());
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(working.path()));
+        const auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
+        long missingNumber = 0;
+        for (const QString &path : {missing, missingHere, QString()}) {
             DbConnection cn;
             try {
                 cn.open(path);
-                QFAIL("opening a missing database succeeded");
+                QFAIL(qPrintable(QStringLiteral("opening a missing database succeeded: '%1'").arg(path)));
             } catch (const RuntimeError &e) {
                 QVERIFY(e.number() != 0);
-                QVERIFY2(e.description().contains(QStringLiteral("none.db")), qPrintable(e.description()));
+                if (path.isEmpty()) {
+                    QCOMPARE(e.number(), missingNumber);
+                    QCOMPARE(e.description(), QStringLiteral("unable to open database file () Error opening database"));
+                } else {
+                    missingNumber = e.number();
+                    QVERIFY2(e.description().contains(QStringLiteral("none.db")), qPrintable(e.description()));
+                    QCOMPARE(e.description(), QStringLiteral("unable to open database file (%1) Error opening database")
+                                                  .arg(QFileInfo(path).absoluteFilePath()));
+                }
             }
             QVERIFY(!cn.isOpen());
-            QVERIFY(!QFile::exists(path));
+            if (!path.isEmpty())
+                QVERIFY(!QFile::exists(path));
         }
+        QCOMPARE(QDir(working.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     void openUsesWalAndBusyTimeout()

@@ -40,8 +40,23 @@ void HookedSmtpServer::onNewConnection()
             pump->start(0);
             continue;
         }
-        peer->write("220 127.0.0.1 ready\r\n");
+        if (m_onConnect)
+            m_onConnect();
+        reply(peer, "220 127.0.0.1 ready\r\n");
     }
+}
+
+void HookedSmtpServer::reply(QTcpSocket *peer, const QByteArray &text, bool thenClose)
+{
+    const auto send = [peer, text, thenClose] {
+        peer->write(text);
+        if (thenClose)
+            peer->disconnectFromHost();
+    };
+    if (m_replyDelayMs > 0)
+        QTimer::singleShot(m_replyDelayMs, peer, send);
+    else
+        send();
 }
 
 void HookedSmtpServer::onReadyRead(QTcpSocket *peer)
@@ -70,7 +85,7 @@ void HookedSmtpServer::handleLine(QTcpSocket *peer, const QByteArray &line)
             if (m_beforeAccept)
                 m_beforeAccept();
             m_subjects << m_subject;
-            peer->write("250 accepted\r\n");
+            reply(peer, "250 accepted\r\n");
         } else if (line.startsWith("Subject: ")) {
             m_subject = line.mid(9);
             m_inSubject = true;
@@ -79,14 +94,13 @@ void HookedSmtpServer::handleLine(QTcpSocket *peer, const QByteArray &line)
     }
     const QByteArray command = line.left(4).toLower();
     if (command == "rcpt")
-        peer->write(m_refuseRecipients ? "550 no such user here\r\n" : "250 ok\r\n");
+        reply(peer, m_refuseRecipients ? "550 no such user here\r\n" : "250 ok\r\n");
     else if (command == "data") {
         m_inData = true;
         m_subject.clear();
-        peer->write("354 go ahead\r\n");
+        reply(peer, "354 go ahead\r\n");
     } else if (command == "quit") {
-        peer->write("221 bye\r\n");
-        peer->disconnectFromHost();
+        reply(peer, "221 bye\r\n", true);
     } else
-        peer->write("250 ok\r\n");
+        reply(peer, "250 ok\r\n");
 }

@@ -24,6 +24,10 @@ public:
 
     void setRefuseRecipients(bool refuse) { m_refuseRecipients = refuse; }
     void setBeforeAccept(std::function<void()> hook) { m_beforeAccept = std::move(hook); }
+    // Runs when a client connects, before the greeting.
+    void setOnConnect(std::function<void()> hook) { m_onConnect = std::move(hook); }
+    // Every reply (the greeting too) goes out this long after the line it answers: a slow server.
+    void setReplyDelayMs(int milliseconds) { m_replyDelayMs = milliseconds; }
     // Greets with "220 " and then floods the connection without a line end until the peer goes.
     void setFloodGreeting(bool flood) { m_flood = flood; }
 
@@ -37,10 +41,13 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket *peer);
     void handleLine(QTcpSocket *peer, const QByteArray &line);
+    void reply(QTcpSocket *peer, const QByteArray &text, bool thenClose = false);
 
     QTcpServer m_server;
     bool m_refuseRecipients = false;
     std::function<void()> m_beforeAccept;
+    std::function<void()> m_onConnect;
+    int m_replyDelayMs = 0;
     int m_sessions = 0;
     QList<QByteArray> m_subjects;
     // One session at a time is all the watcher's client opens.

@@ -30,6 +30,9 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QDateTime g_now;
@@ -109,6 +112,7 @@ private slots:
     void hundredDispatchesWithoutReportEndAsSent();
     void reportOfTheNewSmsDuringTheMailWaitIsKept();
     void reportOfALaterEventDuringTheMailWaitIsKept();
+    void slowMailServerHoldsNoSmsBack();
     void refusedEmailIsASendError();
     void tickDuringARunningDispatchIsSkipped_data();
     void tickDuringARunningDispatchIsSkipped();
@@ -316,19 +320,27 @@ void TestDispatch::slotChangesAtTheHalfHour()
 void TestDispatch::nobodyOnDutyMarksEveryPendingEvent_data()
 {
     QTest::addColumn<QDateTime>("now");
-    QTest::addColumn<QString>("change");
-    QTest::newRow("no roster row for today") << at("2026-12-15 10:15:00") << QString();
-    QTest::newRow("nobody in the slot") << at(morning) << QStringLiteral("UPDATE Einsatz SET Bediener = '0'");
-    QTest::newRow("no such person") << at(morning) << QStringLiteral("UPDATE Einsatz SET Bediener = '9'");
+    QTest::addColumn<QStringList>("changes");
+    const QString emptySlot = QStringLiteral("UPDATE Einsatz SET Bediener = '0'");
+    QTest::newRow("no roster row for today") << at("2026-12-15 10:15:00") << QStringList();
+    QTest::newRow("nobody in the slot") << at(morning) << QStringList{emptySlot};
+    // The roster's "nobody" is no person, even when Personal holds one with that number.
+    QTest::newRow("nobody in the slot, a person numbered 0")
+        << at(morning)
+        << QStringList{emptySlot,
+                       QStringLiteral("INSERT INTO Personal (lfdNr, Vorname, Name, fon, SMS_Anbieter, SMSAktiv, "
+                                      "EMailAdresse, EMailAktiv) VALUES ('0', 'Null', 'Niemand', '0170 1111111', 'D1', "
+                                      "1, 'niemand@localhost', 1)")};
+    QTest::newRow("no such person") << at(morning) << QStringList{QStringLiteral("UPDATE Einsatz SET Bediener = '9'")};
     QTest::newRow("SMS and e-mail off")
-        << at(morning) << QStringLiteral("UPDATE Personal SET SMSAktiv = 0, EMailAktiv = 0 WHERE lfdNr = '1'");
+        << at(morning) << QStringList{QStringLiteral("UPDATE Personal SET SMSAktiv = 0, EMailAktiv = 0 WHERE lfdNr = '1'")};
 }
 
 void TestDispatch::nobodyOnDutyMarksEveryPendingEvent()
 {
     QFETCH(QDateTime, now);
-    QFETCH(QString, change);
-    if (!change.isEmpty())
+    QFETCH(QStringList, changes);
+    for (const QString &change : std::as_const(changes))
         sql(change);
     const qint64 fresh = insertEvent(0, 0, 0);
     const qint64 delivered = insertEvent(100, 100, 0, 12); // pending for its e-mail only
@@ -497,25 +509,70 @@ void TestDispatch::reportOfALaterEventDuringTheMailWaitIsKept()
     const qint64 second = insertEvent(0, 0, 0, 0, QStringLiteral("Pumpe 2"));
     m_window = startedWindow();
     m_window->ovtMeldungenSenden_OnTimer();
-    const int secondIndex = column(second, "SMSID").toInt();
-    const QString secondFile = outgoingFileOf(secondIndex);
-    QVERIFY(!secondFile.isEmpty());
+    QCOMPARE(outgoing().size(), 2);
     sql(QStringLiteral("UPDATE Personal SET EMailAktiv = 1 WHERE lfdNr = '1'"));
     sql(QStringLiteral("UPDATE Meldungsevent SET StatusEMail = 0"));
 
+    // Both SMS are queued again before the first mail session; the second event's new one is
+    // delivered while that session waits.
+    int secondIndex = 0;
     m_smtp->setBeforeAccept([&] {
-        if (m_smtp->subjects().isEmpty())
-            STOP_ON_FAILURE(daemonDelivers(secondFile, 32)); // during the first event's mail session
+        if (!m_smtp->subjects().isEmpty())
+            return;
+        secondIndex = column(second, "SMSID").toInt();
+        STOP_ON_FAILURE(daemonDelivers(outgoingFileOf(secondIndex), 32));
     });
     m_window->ovtMeldungenSenden_OnTimer();
 
+    QVERIFY(secondIndex > 0);
     QCOMPARE(statuses(first), QStringLiteral("0/2/100"));
     QCOMPARE(statuses(second), QStringLiteral("100/100/100"));
     QCOMPARE(column(second, "SMSID").toInt(), secondIndex);
-    // Only the first event's SMS went out again.
-    QCOMPARE(outgoing().size(), 2);
+    QCOMPARE(outgoing().size(), 3);
     QVERIFY(!outgoingFileOf(column(first, "SMSID").toInt()).isEmpty());
     QCOMPARE(m_smtp->subjects(), (QList<QByteArray>{"Pumpe 1", "Pumpe 2"}));
+}
+
+// A mail server that answers every step late, and a reports folder that holds a link to
+// /dev/zero and one to a FIFO: when the first mail session of the tick connects, the SMS of
+// every pending event is already queued, and reports still come through the folder.
+void TestDispatch::slowMailServerHoldsNoSmsBack()
+{
+    const QString fifo = m_folder->filePath(QStringLiteral("spool/fifo"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QStringList links{spool("report/zero"), spool("report/pipe")};
+    QCOMPARE(::symlink("/dev/zero", QFile::encodeName(links.at(0)).constData()), 0);
+    QCOMPARE(::symlink(QFile::encodeName(fifo).constData(), QFile::encodeName(links.at(1)).constData()), 0);
+    QList<qint64> ids;
+    for (int i = 1; i <= 3; ++i)
+        ids << insertEvent(0, 0, 0, 0, QStringLiteral("Pumpe %1").arg(i));
+    m_window = startedWindow();
+    m_window->mmSMSTool()->setPollInterval(100); // the component looks at its folders during the waits
+    m_smtp->setReplyDelayMs(100);
+
+    int connections = 0;
+    QStringList notQueued;
+    m_smtp->setOnConnect([&] {
+        if (connections++ > 0)
+            return;
+        for (const qint64 id : std::as_const(ids)) {
+            const int index = column(id, "SMSID").toInt();
+            if (index <= 0 || outgoingFileOf(index).isEmpty() || column(id, "StatusSMS").toInt() != 1)
+                notQueued << QString::number(id);
+        }
+        STOP_ON_FAILURE(daemonDelivers(outgoingFileOf(column(ids.first(), "SMSID").toInt()), 51));
+    });
+    m_window->ovtMeldungenSenden_OnTimer();
+
+    QCOMPARE(connections, 3);
+    QCOMPARE(notQueued, QStringList());
+    QCOMPARE(statuses(ids.at(0)), QStringLiteral("100/100/100"));
+    QCOMPARE(statuses(ids.at(1)), QStringLiteral("0/1/100"));
+    QCOMPARE(statuses(ids.at(2)), QStringLiteral("0/1/100"));
+    QCOMPARE(m_smtp->subjects(), (QList<QByteArray>{"Pumpe 1", "Pumpe 2", "Pumpe 3"}));
+    for (const QString &link : links)
+        QVERIFY2(QFileInfo(link).isSymLink(), qPrintable(link)); // left where they are
+    QVERIFY(m_modal->requests().isEmpty());
 }
 
 void TestDispatch::refusedEmailIsASendError()

@@ -9,11 +9,15 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -315,6 +319,119 @@ private slots:
         QCOMPARE(sent.count(), 1);
         QCOMPARE(sent.first().at(0).toInt(), index);
         QCOMPARE(sent.first().at(1).toInt(), int(SmsStatus::Sent));
+    }
+
+    void spoolEntriesAreReadBoundedAndOnlyWhenRegular_data()
+    {
+        QTest::addColumn<QByteArray>("sentHeaders"); // null: nothing in Sent
+        QTest::addColumn<int>("sentPadding");        // text bytes after the message
+        QTest::addColumn<QByteArray>("report");      // null: no report
+        QTest::addColumn<int>("reportPadding");      // bytes of further lines after the report
+        QTest::addColumn<QString>("linkedAs");       // Sent, Failed or report entry that is a link
+        QTest::addColumn<int>("expected");           // outcome code, 0 none
+
+        const QByteArray id = "Message_id: 117\n";
+        const QByteArray ok = statusReport("491711234567", 117, "0,Ok,short message received by the SME");
+        const int mib = 1024 * 1024;
+        QTest::newRow("regular files") << id << 0 << ok << 0 << QString() << 1;
+        QTest::newRow("sent file of 10 MB") << id << 10 * mib << ok << 0 << QString() << 1;
+        QTest::newRow("report of 10 MB") << id << 0 << ok << 10 * mib << QString() << 1;
+        // The status line straddles the bound: "Status: 7" of "Status: 70" must not count.
+        const QByteArray head = statusReport("491711234567", 117, "").split('\n').mid(0, 10).join('\n') + '\n';
+        QByteArray cut = head;
+        while (cut.size() < 64 * 1024 - 9 - 20)
+            cut += "Padding: xxxxxxxxxx\n";
+        cut += QByteArray(64 * 1024 - 9 - cut.size() - 1, 'y') + '\n';
+        cut += "Status: 70,Failed,unknown subscriber\n";
+        QTest::newRow("status line cut at the bound") << id << 0 << cut << 0 << QString() << 0;
+        QTest::newRow("report only behind a link") << id << 0 << ok << 0 << QStringLiteral("report/GSM1.1") << 0;
+        QTest::newRow("sent only behind a link to a FIFO") << id << 0 << QByteArray() << 0 << QStringLiteral("sent") << 0;
+        QTest::newRow("failed only behind a link to /dev/zero")
+            << QByteArray() << 0 << QByteArray() << 0 << QStringLiteral("failed") << 0;
+    }
+
+    // Beside every case the reports folder holds a link to /dev/zero, a link to a FIFO and a
+    // FIFO: the component runs in a child with 1 GiB of address space and 20 s, so a poll that
+    // reads them without end or blocks on them fails the case instead of the machine.
+    void spoolEntriesAreReadBoundedAndOnlyWhenRegular()
+    {
+        QFETCH(QByteArray, sentHeaders);
+        QFETCH(int, sentPadding);
+        QFETCH(QByteArray, report);
+        QFETCH(int, reportPadding);
+        QFETCH(QString, linkedAs);
+        QFETCH(int, expected);
+
+        int index = 0;
+        {
+            SmsComponent &sms = startComponent();
+            index = sms.messageCreate(QStringLiteral("D1"), QStringLiteral("Alarm"), QStringLiteral("+491711234567"));
+            QVERIFY(index > 0);
+            m_sms.reset();
+        }
+        const QString name = onlyOutgoingFile();
+        const QByteArray message = readFile(QDir(spool(QStringLiteral("outgoing"))).filePath(name));
+        const QString fifo = m_dir->filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const auto link = [](const QString &target, const QString &at) {
+            QVERIFY2(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()) == 0,
+                     qPrintable(at));
+        };
+        QStringList odd{spool(QStringLiteral("report/zero")), spool(QStringLiteral("report/pipe")),
+                        spool(QStringLiteral("report/fifo"))};
+        STOP_ON_FAILURE(link(QStringLiteral("/dev/zero"), odd.at(0)));
+        STOP_ON_FAILURE(link(fifo, odd.at(1)));
+        QCOMPARE(::mkfifo(QFile::encodeName(odd.at(2)).constData(), 0600), 0);
+
+        if (!sentHeaders.isNull()) {
+            QByteArray sent = sentHeaders + message;
+            sent += QByteArray(sentPadding, 'x');
+            const QString path = QDir(spool(QStringLiteral("sent"))).filePath(name);
+            if (linkedAs == QLatin1String("sent")) {
+                STOP_ON_FAILURE(link(fifo, path));
+                odd << path;
+            } else {
+                STOP_ON_FAILURE(writeFile(path, sent));
+            }
+        }
+        if (linkedAs == QLatin1String("failed")) {
+            const QString path = QDir(spool(QStringLiteral("failed"))).filePath(name);
+            STOP_ON_FAILURE(link(QStringLiteral("/dev/zero"), path));
+            odd << path;
+        }
+        if (!report.isNull()) {
+            QByteArray bytes = report;
+            while (bytes.size() < report.size() + reportPadding)
+                bytes += "Padding: " + QByteArray(90, 'p') + '\n';
+            const QString path = spool(QStringLiteral("report/GSM1.1"));
+            if (linkedAs == QLatin1String("report/GSM1.1")) {
+                const QString outside = m_dir->filePath(QStringLiteral("GSM1.1"));
+                STOP_ON_FAILURE(writeFile(outside, bytes));
+                STOP_ON_FAILURE(link(outside, path));
+                odd << path;
+            } else {
+                STOP_ON_FAILURE(writeFile(path, bytes));
+            }
+        }
+        QCOMPARE(::unlink(QFile::encodeName(QDir(spool(QStringLiteral("outgoing"))).filePath(name)).constData()), 0);
+
+        QProcess child;
+        child.start(QStringLiteral(SMS_POLL_CHILD), {m_settings});
+        QVERIFY(child.waitForFinished(60000));
+        const QByteArray output = child.readAllStandardOutput();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 qPrintable(QStringLiteral("child ended with %1: %2")
+                                .arg(child.exitCode())
+                                .arg(QString::fromLocal8Bit(child.readAllStandardError()))));
+        QVERIFY(output.endsWith("done\n"));
+        const QByteArray outcome = expected ? "outcome " + QByteArray::number(index) + ' ' + QByteArray::number(expected) + '\n'
+                                            : QByteArray();
+        QCOMPARE(output, outcome + "done\n");
+        // Left where they are.
+        for (const QString &path : std::as_const(odd)) {
+            struct stat st;
+            QVERIFY2(::lstat(QFile::encodeName(path).constData(), &st) == 0, qPrintable(path));
+        }
     }
 
     void restartKeepsCounterAndReportsOnce()
