@@ -8,6 +8,7 @@
 #include "frmLogin.h"
 #include "modAdminGlobal.h"
 #include "ModalRecorder.h"
+#include "PasswordAccessibility.h"
 #include "ProgramFolder.h"
 #include "TestDatabase.h"
 #include "frmEMailParameter.h"
@@ -39,6 +40,37 @@ void setTextFromOutside(QLineEdit *box, const QString &text)
     QVERIFY(iface && iface->editableTextInterface());
     iface->editableTextInterface()->replaceText(0, int(box->text().size()), text);
     QCOMPARE(box->text(), text);
+}
+
+// What an update handler was given: the field, the kind of change and its texts.
+struct SeenEvent
+{
+    QObject *object;
+    QAccessible::Event type;
+    int position;
+    QString removed;
+    QString inserted;
+};
+QList<SeenEvent> s_seen;
+
+void recordEvent(QAccessibleEvent *event)
+{
+    SeenEvent seen{event->object(), event->type(), -1, QString(), QString()};
+    if (event->type() == QAccessible::TextInserted) {
+        const auto *e = static_cast<QAccessibleTextInsertEvent *>(event);
+        seen.position = e->changePosition();
+        seen.inserted = e->textInserted();
+    } else if (event->type() == QAccessible::TextRemoved) {
+        const auto *e = static_cast<QAccessibleTextRemoveEvent *>(event);
+        seen.position = e->changePosition();
+        seen.removed = e->textRemoved();
+    } else if (event->type() == QAccessible::TextUpdated) {
+        const auto *e = static_cast<QAccessibleTextUpdateEvent *>(event);
+        seen.position = e->changePosition();
+        seen.removed = e->textRemoved();
+        seen.inserted = e->textInserted();
+    }
+    s_seen << seen;
 }
 
 using WindowFactory = std::function<QWidget *()>;
@@ -480,6 +512,56 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), edit);
         QCOMPARE(edit->text(), text);
         QCOMPARE(sql(dump), before);
+    }
+
+    // Text events of a field in password mode reach assistive technology masked: the login box,
+    // both administrator password boxes; a field in normal mode keeps its text. The handler
+    // installed before gets every event, in order.
+    void passwordTextNeverReachesAssistiveTechnology()
+    {
+        const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(&recordEvent);
+        PasswordAccessibility::install();
+        // Qt calls the handler only while a client listens on the bus; call it as Qt would.
+        const QAccessible::UpdateHandler handler = QAccessible::installUpdateHandler(nullptr);
+        QAccessible::installUpdateHandler(handler);
+        QVERIFY(handler && handler != &recordEvent);
+
+        ModalRecorder modal;
+        frmLogin login;
+        open(QStringLiteral("frmAdminPassword"));
+        const QList<QLineEdit *> secret{login.txtPassword(), child("txtPassword1"), child("txtPassword2")};
+        const QString password = QStringLiteral("Geheim-4711");
+        s_seen.clear();
+        for (QLineEdit *box : secret) {
+            QAccessibleTextInsertEvent typed(box, 3, password.mid(3, 1));
+            handler(&typed);
+            QAccessibleTextRemoveEvent cleared(box, 0, password);
+            handler(&cleared);
+            QAccessibleTextUpdateEvent set(box, 0, password, password + QStringLiteral("!"));
+            handler(&set);
+        }
+        QAccessibleTextInsertEvent plain(login.txtUserName(), 0, QStringLiteral("Administrator"));
+        handler(&plain);
+        QAccessible::installUpdateHandler(before);
+
+        QCOMPARE(s_seen.size(), 3 * secret.size() + 1);
+        for (int i = 0; i < secret.size(); ++i) {
+            const SeenEvent &typed = s_seen.at(3 * i);
+            const SeenEvent &cleared = s_seen.at(3 * i + 1);
+            const SeenEvent &set = s_seen.at(3 * i + 2);
+            for (const SeenEvent &e : {typed, cleared, set})
+                QCOMPARE(e.object, secret.at(i));
+            QCOMPARE(typed.type, QAccessible::TextInserted);
+            QCOMPARE(typed.position, 3);
+            QCOMPARE(typed.inserted, QStringLiteral("*"));
+            QCOMPARE(cleared.type, QAccessible::TextRemoved);
+            QCOMPARE(cleared.removed, QString(password.size(), u'*'));
+            QCOMPARE(set.type, QAccessible::TextUpdated);
+            QCOMPARE(set.removed, QString(password.size(), u'*'));
+            QCOMPARE(set.inserted, QString(password.size() + 1, u'*'));
+        }
+        QCOMPARE(s_seen.last().object, login.txtUserName());
+        QCOMPARE(s_seen.last().inserted, QStringLiteral("Administrator"));
     }
 
     void telephoneSaved()
