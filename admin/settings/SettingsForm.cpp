@@ -22,7 +22,10 @@ namespace {
 class TypingLimit : public QObject
 {
 public:
-    TypingLimit(QLineEdit *box, int limit) : QObject(box), m_box(box), m_limit(limit) { box->installEventFilter(this); }
+    TypingLimit(QLineEdit *box, int limit) : QObject(box), m_box(box), m_limit(limit)
+    {
+        box->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override

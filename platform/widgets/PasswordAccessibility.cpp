@@ -7,8 +7,6 @@ namespace {
 QAccessible::UpdateHandler s_previous = nullptr;
 bool s_installed = false;
 
-void maskPasswordText(QAccessibleEvent *event);
-
 void forward(QAccessibleEvent *event)
 {
     if (s_previous) {

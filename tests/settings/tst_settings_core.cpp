@@ -206,8 +206,8 @@ private slots:
                                             << QStringLiteral("2147483648") << QStringLiteral("txtGap");
         QTest::newRow("quote in the prefix") << QStringLiteral("0'9") << QString() << QString() << QString()
                                              << QStringLiteral("txtPrefix");
-        QTest::newRow("blank in the wave file") << QStringLiteral("0") << QStringLiteral("a b.wav") << QStringLiteral("3")
-                                                << QStringLiteral("5") << QStringLiteral("txtWaveCom");
+        QTest::newRow("blank in the wave file") << QStringLiteral("0") << QStringLiteral("a b.wav")
+                                                << QStringLiteral("3") << QStringLiteral("5") << QStringLiteral("txtWaveCom");
         QTest::newRow("slash in the wave file") << QString() << QStringLiteral("x/y.wav") << QString() << QString()
                                                 << QStringLiteral("txtWaveCom");
     }

@@ -461,7 +461,8 @@ private slots:
                                         << QStringLiteral("0,#*89") << QString()
                                         << QStringLiteral("SELECT Vorwahl FROM Telefon");
         QTest::newRow("wave file with a path") << QStringLiteral("frmTelephone") << QStringLiteral("txtWaveCom")
-                                               << QStringLiteral("../ruf.wav") << QStringLiteral("Wave-Datei") << QString();
+                                               << QStringLiteral("../ruf.wav") << QStringLiteral("Wave-Datei")
+                                               << QString();
         QTest::newRow("wave file with an umlaut") << QStringLiteral("frmTelephone") << QStringLiteral("txtWaveCom")
                                                   << QStringLiteral("rück.wav") << QStringLiteral("Wave-Datei")
                                                   << QString();
@@ -469,7 +470,8 @@ private slots:
                                            << QStringLiteral("Ruf_2-a.wav") << QString()
                                            << QStringLiteral("SELECT Dienst_Stimmdatei FROM Telefon");
         QTest::newRow("redial with a letter") << QStringLiteral("frmTelephone") << QStringLiteral("txtRedial")
-                                              << QStringLiteral("1e2") << QStringLiteral("Wahlwiederholung") << QString();
+                                              << QStringLiteral("1e2") << QStringLiteral("Wahlwiederholung")
+                                              << QString();
         QTest::newRow("pause with a blank") << QStringLiteral("frmTelephone") << QStringLiteral("txtGap")
                                             << QStringLiteral("5 ") << QStringLiteral("Wahlpause (min)") << QString();
         QTest::newRow("interval with letters") << QStringLiteral("frmEinstellungen")
