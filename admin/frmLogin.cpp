@@ -106,6 +106,7 @@ bool frmLogin::Login(const QString &strSessionType)
     bool result = false;
     proc.run([&] {
         gSession = strSessionType;
+        m_strSession = strSessionType;
         m_blnOK = false;
         Form_Load();
         ModalSeam::execDialog(*this);
@@ -121,11 +122,12 @@ void frmLogin::Form_Load()
     Procedure proc("[frmLogin] Private Sub Form_Load()");
     proc.run([&] {
         m_txtPassword->clear();
-        m_txtUserName->setText(gSession);
+        m_txtUserName->setText(m_strSession);
         m_rs = Recordset();
         m_cn = std::make_unique<DbConnection>();
         m_cn->open(gConnectionString);
-        m_rs = m_cn->openRecordset(PasswordStore::selectLoginWord(), {gSession}, Recordset::CursorType::Static);
+        m_rs = m_cn->openRecordset(PasswordStore::selectLoginWord(), {m_strSession},
+                                   Recordset::CursorType::Static);
     });
 }
 
@@ -175,7 +177,7 @@ void frmLogin::StoreHashedPassword(const QString &strPassword)
                    {CallParam::secret("strPassword")});
     proc.run([&] {
         const BusyCursor busy;
-        PasswordStore::replaceClearValue(*m_cn, gSession, strPassword);
+        PasswordStore::replaceClearValue(*m_cn, m_strSession, strPassword);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "AdminWindows.h"
 #include "FileModes.h"
+#include "PasswordAccessibility.h"
 #include "mdiPara.h"
 
 #include <QApplication>
@@ -12,6 +13,8 @@ int main(int argc, char *argv[])
     // The login dialog, the information window and message boxes come and go; only the main
     // window's unloading ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Before the login box exists: its password must never reach assistive technology.
+    PasswordAccessibility::install();
 
     registerAdminWindows();
     mdiPara window;

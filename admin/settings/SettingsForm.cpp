@@ -6,9 +6,52 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <limits>
+
+namespace {
+
+// Refuses typed text that would make the box longer than the limit, as the box's own limit
+// did, without ever cutting text set by code. It sees the characters the keystroke filter
+// lets through: the filter's key hook hands each accepted key on past itself.
+class TypingLimit : public QObject
+{
+public:
+    TypingLimit(QLineEdit *box, int limit) : QObject(box), m_box(box), m_limit(limit)
+    {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_box)
+            return false;
+        QString typed;
+        if (event->type() == QEvent::KeyPress)
+            typed = static_cast<QKeyEvent *>(event)->text();
+        else if (event->type() == QEvent::InputMethod)
+            typed = static_cast<QInputMethodEvent *>(event)->commitString();
+        if (typed.isEmpty() || !typed.at(0).isPrint())
+            return false; // Backspace, Enter, shortcuts: never limited
+        const qsizetype after = m_box->text().size() - m_box->selectionLength() + typed.size();
+        if (after <= m_limit)
+            return false;
+        event->accept();
+        return true;
+    }
+
+private:
+    QLineEdit *m_box;
+    int m_limit;
+};
+
+}
 
 namespace SettingsForm {
 
@@ -23,11 +66,13 @@ QLabel *label(const char *objectName, const QString &text, QWidget *buddy, QWidg
     return l;
 }
 
-QLineEdit *lineEdit(const char *objectName, QWidget *parent, int maxLength)
+QLineEdit *lineEdit(const char *objectName, QWidget *parent, int typingLimit)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(objectName));
-    e->setMaxLength(maxLength);
+    e->setMaxLength(std::numeric_limits<int>::max());
+    if (typingLimit > 0)
+        new TypingLimit(e, typingLimit);
     return e;
 }
 

@@ -15,7 +15,10 @@ class QPushButton;
 namespace SettingsForm {
 
 QLabel *label(const char *objectName, const QString &text, QWidget *buddy, QWidget *parent);
-QLineEdit *lineEdit(const char *objectName, QWidget *parent, int maxLength = 32767);
+// A box that shows whatever is set into it whole: QLineEdit's own length limit would cut a
+// longer stored value on loading, and a later save would store the cut value nobody typed.
+// `typingLimit` (0: none) holds for typed characters only; a save checks the value itself.
+QLineEdit *lineEdit(const char *objectName, QWidget *parent, int typingLimit = 0);
 QPushButton *button(const char *objectName, const QString &caption, QWidget *parent);
 QCheckBox *checkBox(const char *objectName, const QString &caption, QWidget *parent);
 

@@ -6,6 +6,16 @@
 
 namespace TelephoneSettings {
 
+QString prefixCharacters()
+{
+    return QStringLiteral("0123456789,#*");
+}
+
+QString waveFileCharacters()
+{
+    return QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_-.");
+}
+
 Texts load(DbConnection &connection, bool *found)
 {
     Texts texts;
@@ -26,6 +36,15 @@ Texts load(DbConnection &connection, bool *found)
 
 std::optional<FieldProblem> convert(const Texts &texts, Values &values)
 {
+    const QString prefix = RefusedCharacters(texts.vorwahl, QStringLiteral("Vorwahl"), prefixCharacters(),
+                                             QStringLiteral("Ziffern und die Zeichen , # *"));
+    if (!prefix.isEmpty())
+        return FieldProblem{QStringLiteral("txtPrefix"), prefix};
+    const QString wave =
+        RefusedCharacters(texts.dienstStimmdatei, QStringLiteral("Wave-Datei"), waveFileCharacters(),
+                          QStringLiteral("Buchstaben (A-Z, a-z), Ziffern und die Zeichen _ - ."));
+    if (!wave.isEmpty())
+        return FieldProblem{QStringLiteral("txtWaveCom"), wave};
     const WholeNumber redial =
         WholeNumber::parse(texts.wahlWiederholung, QStringLiteral("Wahlwiederholung"), 0, MaximumRedial);
     if (!redial.ok)

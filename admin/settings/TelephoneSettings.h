@@ -14,6 +14,10 @@ namespace TelephoneSettings {
 constexpr qint64 MaximumRedial = 32767;
 constexpr qint64 MaximumGap = 2147483647;
 
+// What the keystroke filters of the text boxes let through; a save checks the same.
+QString prefixCharacters();   // Vorwahl: digits and , # *
+QString waveFileCharacters(); // Dienst_Stimmdatei: letters, digits and _ - .
+
 struct Texts
 {
     int amt = 0; // check box value, 0 or 1
@@ -43,7 +47,8 @@ struct Values
 // there is none. Throws RuntimeError.
 Texts load(DbConnection &connection, bool *found = nullptr);
 
-// Converts the texts; on a refused value returns the problem and leaves `values` alone.
+// Converts the texts; on a refused value (a character the box's filter refuses, a number out of
+// range) returns the problem and leaves `values` alone.
 std::optional<FieldProblem> convert(const Texts &texts, Values &values);
 
 // Writes the row lfdNr 1 (item "Telefon", action "Update"); false after a reported failure,

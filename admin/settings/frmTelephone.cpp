@@ -91,10 +91,8 @@ void frmTelephone::Form_Load()
             proc.step([&] { return TelephoneSettings::load(gcnTelephone); });
         proc.step([&] {
             const QString digits = QStringLiteral("0123456789");
-            m_fltPrefix = filter(txtPrefix, QStringLiteral("0123456789,#*"), nullptr, txtWaveCom);
-            m_fltWaveCom = filter(txtWaveCom,
-                                  QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_-."),
-                                  txtPrefix, txtRedial);
+            m_fltPrefix = filter(txtPrefix, TelephoneSettings::prefixCharacters(), nullptr, txtWaveCom);
+            m_fltWaveCom = filter(txtWaveCom, TelephoneSettings::waveFileCharacters(), txtPrefix, txtRedial);
             m_fltRedial = filter(txtRedial, digits, txtWaveCom, txtGap);
             m_fltGap = filter(txtGap, digits, txtRedial, nullptr);
         });

@@ -11,6 +11,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <limits>
 
 // Cell editors write through at every keystroke; the delegate also hands the editor's keys to
 // the grid first, so the grid and its editor act as one control.
@@ -25,6 +26,9 @@ public:
             return nullptr;
         auto *editor = new QLineEdit(parent);
         editor->setFrame(false);
+        // No limit of its own: Qt's default would cut a longer cell text on opening, and the
+        // first key would write the cut text back into the row.
+        editor->setMaxLength(std::numeric_limits<int>::max());
         editor->setObjectName(QStringLiteral("cellEditor"));
         if (m_grid->columnStyle(index.column()) == GridColumnStyle::Password)
             editor->setEchoMode(QLineEdit::Password);

@@ -5,8 +5,8 @@ Outer run: starts itself again inside xvfb-run and dbus-run-session, all under o
 Inner run, on a throw-away program folder with a fresh database:
   1. every settings window opens from its menu entry (the telephone and password windows after
      their own password); the interval window stores a filtered entry, refuses a zero interval
-     without writing, and asks before discarding a change; a new administrator password replaces
-     the old one on the next start;
+     without writing, asks before discarding a change, and shows a stored 123456 whole (a save
+     refuses it); a new administrator password replaces the old one on the next start;
   2. a person and a file trigger, typed by keyboard into the staff and message-definition grids
      (each window after its own password), are stored; with that person on duty now, a loopback
      mail server and 1 s intervals, Sentivo turns the appearing file into an event row and mails
@@ -189,6 +189,22 @@ def settings_windows(pyatspi, program, session, db):
     session.answer(DISCARD_TEXT, "OK")
     session.gone("allgemeine Einstellungen")
     assert row(db, intervals) == stored, "a discarded change was written"
+
+    # A stored value longer than the box's typing limit is shown whole, and a save refuses it.
+    with sqlite3.connect(db) as cn:
+        cn.execute("UPDATE Einstellungen SET Fehlerintervall = 123456")
+    long_stored = row(db, intervals)
+    window = session.open("s", "allgemeine Einstellungen")
+    shown = e2e.text_of(session.field(window, "Fehlerabfrageintervall"))
+    assert shown == "123456", "the stored interval 123456 is shown as '%s'" % shown
+    e2e.screenshot("interval-123456")
+    program.press_button(window, "Speichern")
+    session.answer(RANGE_TEXT, "OK")
+    assert row(db, intervals) == long_stored, "a refused value was written"
+    program.press_button(window, "Abbrechen")  # unchanged: closes without the question
+    session.gone("allgemeine Einstellungen")
+    with sqlite3.connect(db) as cn:
+        cn.execute("UPDATE Einstellungen SET Fehlerintervall = ?", (stored[1],))
 
     window = session.open("t", "Telefoneinstellungen", password="alarm")
     program.press_button(window, "Abbrechen")

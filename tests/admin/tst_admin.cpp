@@ -80,6 +80,7 @@ private slots:
     void hashMadeElsewhereIsAccepted();
     void emptyClearValueMatchesEmptyBox();
     void failedReplacementKeepsTheLoginAndTheSecret();
+    void loginOpenedDuringAnotherHashesItsOwnRow();
     void missingRowOrNullValueNeverLogsIn_data();
     void missingRowOrNullValueNeverLogsIn();
     void missingDatabaseCanOnlyBeCancelled();
@@ -318,6 +319,42 @@ void TestAdmin::failedReplacementKeepsTheLoginAndTheSecret()
                                                         + QStringLiteral(".EPT")));
     QVERIFY(!protocol.isEmpty());
     QVERIFY(!protocol.contains(QStringLiteral("Geheim")));
+}
+
+// Two tool buttons clicked quickly: the second login opens while the first one waits. Each
+// dialog checks and replaces the value of its own name.
+void TestAdmin::loginOpenedDuringAnotherHashesItsOwnRow()
+{
+    auto window = loggedInWindow();
+    QVERIFY(window);
+    sql(QStringLiteral("UPDATE _PassWord SET LoginWord='Geheim-P' WHERE Menue='Personal'"));
+    sql(QStringLiteral("UPDATE _PassWord SET LoginWord='Geheim-T' WHERE Menue='Telefon'"));
+    QStringList names;
+    m_modal->setAnswer([&](const ModalRequest &r) {
+        auto *login = qobject_cast<frmLogin *>(r.dialog);
+        if (!login)
+            return answer(r);
+        names << login->txtUserName()->text();
+        const bool outer = names.size() == 1;
+        if (outer)
+            window->Toolbar1_ButtonClick(QStringLiteral("Telefoneinstellungen"));
+        QTest::keyClicks(login->txtPassword(), outer ? QStringLiteral("Geheim-P") : QStringLiteral("Geheim-T"));
+        QTest::keyClick(login->txtPassword(), Qt::Key_Return);
+        if (login->isVisible())
+            login->cmdCancel()->click();
+        return 0;
+    });
+    window->Toolbar1_ButtonClick(QStringLiteral("Benutzer"));
+    QCOMPARE(names, (QStringList{QStringLiteral("Personal"), QStringLiteral("Telefon")}));
+    QCOMPARE(m_modal->of(ModalRequest::Kind::MessageBox).size(), 0);
+    QVERIFY(window->childWindow(QStringLiteral("mnuStaff")));
+    const QString personal = loginWord(QStringLiteral("Personal"));
+    const QString telefon = loginWord(QStringLiteral("Telefon"));
+    QVERIFY2(PasswordHash::isHashed(personal), "the outer login's password stayed in clear");
+    QVERIFY(PasswordHash::isHashed(telefon));
+    QVERIFY(PasswordHash::check(QStringLiteral("Geheim-P"), personal) == PasswordHash::Match::Yes);
+    QVERIFY(PasswordHash::check(QStringLiteral("Geheim-T"), telefon) == PasswordHash::Match::Yes);
+    QVERIFY(PasswordHash::check(QStringLiteral("Geheim-P"), telefon) == PasswordHash::Match::No);
 }
 
 void TestAdmin::missingRowOrNullValueNeverLogsIn_data()

@@ -179,32 +179,48 @@ private slots:
     {
         TelephoneSettings::Values values;
         QVERIFY(!TelephoneSettings::convert(
-            {1, QStringLiteral("0'9"), QStringLiteral("a_b-c.wav"), QStringLiteral("32767"), QStringLiteral("05")}, values));
+            {1, QStringLiteral("0,#*9"), QStringLiteral("a_b-c.wav"), QStringLiteral("32767"), QStringLiteral("05")}, values));
         ModalRecorder modal;
         QVERIFY(TelephoneSettings::store(m_cn, values));
         QVERIFY(modal.requests().isEmpty());
         QCOMPARE(sql(QStringLiteral("SELECT Amt, Vorwahl, Dienst_Stimmdatei, WahlWiederholung, Zeit, Service FROM Telefon")),
-                 QStringLiteral("1|0'9|a_b-c.wav|32767|5|"));
+                 QStringLiteral("1|0,#*9|a_b-c.wav|32767|5|"));
     }
 
+    // What the boxes' filters refuse while typing is refused here too (it may arrive by paste,
+    // drop or the accessibility interface), in the boxes' order.
     void telephoneRefused_data()
     {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("wave");
         QTest::addColumn<QString>("redial");
         QTest::addColumn<QString>("gap");
         QTest::addColumn<QString>("field");
-        QTest::newRow("40000 redials") << QStringLiteral("40000") << QStringLiteral("5") << QStringLiteral("txtRedial");
-        QTest::newRow("empty redials") << QString() << QStringLiteral("5") << QStringLiteral("txtRedial");
-        QTest::newRow("empty pause") << QStringLiteral("3") << QString() << QStringLiteral("txtGap");
-        QTest::newRow("pause past 32 bits") << QStringLiteral("3") << QStringLiteral("2147483648") << QStringLiteral("txtGap");
+        QTest::newRow("40000 redials") << QString() << QString() << QStringLiteral("40000") << QStringLiteral("5")
+                                       << QStringLiteral("txtRedial");
+        QTest::newRow("empty redials") << QString() << QString() << QString() << QStringLiteral("5")
+                                       << QStringLiteral("txtRedial");
+        QTest::newRow("empty pause") << QString() << QString() << QStringLiteral("3") << QString()
+                                     << QStringLiteral("txtGap");
+        QTest::newRow("pause past 32 bits") << QString() << QString() << QStringLiteral("3")
+                                            << QStringLiteral("2147483648") << QStringLiteral("txtGap");
+        QTest::newRow("quote in the prefix") << QStringLiteral("0'9") << QString() << QString() << QString()
+                                             << QStringLiteral("txtPrefix");
+        QTest::newRow("blank in the wave file") << QStringLiteral("0") << QStringLiteral("a b.wav")
+                                                << QStringLiteral("3") << QStringLiteral("5") << QStringLiteral("txtWaveCom");
+        QTest::newRow("slash in the wave file") << QString() << QStringLiteral("x/y.wav") << QString() << QString()
+                                                << QStringLiteral("txtWaveCom");
     }
 
     void telephoneRefused()
     {
+        QFETCH(QString, prefix);
+        QFETCH(QString, wave);
         QFETCH(QString, redial);
         QFETCH(QString, gap);
         QFETCH(QString, field);
         TelephoneSettings::Values values;
-        const auto problem = TelephoneSettings::convert({0, QString(), QString(), redial, gap}, values);
+        const auto problem = TelephoneSettings::convert({0, prefix, wave, redial, gap}, values);
         QVERIFY(problem);
         QCOMPARE(problem->field, field);
     }

@@ -8,12 +8,14 @@
 #include "frmLogin.h"
 #include "modAdminGlobal.h"
 #include "ModalRecorder.h"
+#include "PasswordAccessibility.h"
 #include "ProgramFolder.h"
 #include "TestDatabase.h"
 #include "frmEMailParameter.h"
 #include "frmEinstellungen.h"
 #include "frmTelephone.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -30,6 +32,46 @@
 namespace {
 
 const QString discardQuestion = QStringLiteral("Wollen Sie die Änderungen wirklich verwerfen?");
+
+// Text as assistive technology sets it (the bus's set-text): past every keystroke filter.
+void setTextFromOutside(QLineEdit *box, const QString &text)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(box);
+    QVERIFY(iface && iface->editableTextInterface());
+    iface->editableTextInterface()->replaceText(0, int(box->text().size()), text);
+    QCOMPARE(box->text(), text);
+}
+
+// What an update handler was given: the field, the kind of change and its texts.
+struct SeenEvent
+{
+    QObject *object;
+    QAccessible::Event type;
+    int position;
+    QString removed;
+    QString inserted;
+};
+QList<SeenEvent> s_seen;
+
+void recordEvent(QAccessibleEvent *event)
+{
+    SeenEvent seen{event->object(), event->type(), -1, QString(), QString()};
+    if (event->type() == QAccessible::TextInserted) {
+        const auto *e = static_cast<QAccessibleTextInsertEvent *>(event);
+        seen.position = e->changePosition();
+        seen.inserted = e->textInserted();
+    } else if (event->type() == QAccessible::TextRemoved) {
+        const auto *e = static_cast<QAccessibleTextRemoveEvent *>(event);
+        seen.position = e->changePosition();
+        seen.removed = e->textRemoved();
+    } else if (event->type() == QAccessible::TextUpdated) {
+        const auto *e = static_cast<QAccessibleTextUpdateEvent *>(event);
+        seen.position = e->changePosition();
+        seen.removed = e->textRemoved();
+        seen.inserted = e->textInserted();
+    }
+    s_seen << seen;
+}
 
 using WindowFactory = std::function<QWidget *()>;
 
@@ -308,6 +350,220 @@ private slots:
         QVERIFY(modal.of(ModalRequest::Kind::Dialog).isEmpty());
         QCOMPARE(QApplication::focusWidget()->objectName(), box);
         QCOMPARE(sql(dump), before);
+    }
+
+    // A stored value longer than a box's limit (or Qt's default one) is shown whole and counts
+    // as unchanged; saving another change keeps it, or refuses it when it is out of range.
+    void storedValuesShownWhole_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("other");  // box typed into before saving
+        QTest::addColumn<QString>("column"); // the stored value after the save
+        QTest::addColumn<QString>("refusal"); // empty: the save goes through
+        const QString range = QStringLiteral("\"Fehlerabfrageintervall\" muss eine ganze Zahl von 1 bis 99999 sein.");
+        QTest::newRow("interval 123456") << QStringLiteral("frmEinstellungen")
+                                         << QStringLiteral("UPDATE Einstellungen SET Fehlerintervall = 123456")
+                                         << QStringLiteral("txtFehlerintervall") << QStringLiteral("123456")
+                                         << QStringLiteral("txtMeldungsintervall")
+                                         << QStringLiteral("SELECT Fehlerintervall FROM Einstellungen") << range;
+        QTest::newRow("e-mail server of 40000 characters")
+            << QStringLiteral("frmEMailParameter")
+            << QStringLiteral("UPDATE SMTPParameter SET Server = replace(hex(zeroblob(20000)), '0', 'x')")
+            << QStringLiteral("txtSMTPServer") << QString(40000, u'x') << QStringLiteral("txtSMTPPort")
+            << QStringLiteral("SELECT Server FROM SMTPParameter") << QString();
+        QTest::newRow("prefix of 40000 digits") << QStringLiteral("frmTelephone")
+                                                << QStringLiteral("UPDATE Telefon SET Vorwahl = hex(zeroblob(20000))")
+                                                << QStringLiteral("txtPrefix") << QString(40000, u'0')
+                                                << QStringLiteral("txtGap")
+                                                << QStringLiteral("SELECT Vorwahl FROM Telefon") << QString();
+    }
+
+    void storedValuesShownWhole()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, setup);
+        QFETCH(QString, box);
+        QFETCH(QString, stored);
+        QFETCH(QString, other);
+        QFETCH(QString, column);
+        QFETCH(QString, refusal);
+        sql(setup);
+        const QString dump = QStringLiteral("SELECT * FROM Einstellungen; SELECT * FROM SMTPParameter; "
+                                            "SELECT * FROM Telefon;");
+        const QString before = sql(dump);
+        ModalRecorder modal(answering(MsgBoxResult::OK));
+        {
+            QPointer<QWidget> untouched = factory(window)();
+            untouched->show();
+            QCOMPARE(untouched->findChild<QLineEdit *>(box)->text(), stored);
+            QVERIFY(untouched->close()); // unchanged: no question
+            QVERIFY(modal.requests().isEmpty());
+        }
+        open(window);
+        QLineEdit *shown = child(box.toLatin1().constData());
+        QCOMPARE(shown->text(), stored);
+        typeOver(other.toLatin1().constData(), QStringLiteral("7"));
+        QTest::mouseClick(child<QPushButton>("cmdSave"), Qt::LeftButton);
+        if (refusal.isEmpty()) {
+            QTRY_VERIFY(!m_window);
+            QVERIFY(modal.requests().isEmpty());
+            QCOMPARE(sql(column), stored);
+            return;
+        }
+        QVERIFY(m_window && m_window->isVisible());
+        const auto boxes = modal.of(ModalRequest::Kind::MessageBox);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.constFirst().text, refusal);
+        QCOMPARE(QApplication::focusWidget(), shown);
+        QCOMPARE(shown->text(), stored);
+        QCOMPARE(sql(dump), before);
+    }
+
+    // The typing limit holds for keys only: a longer shown value takes no further digit, and
+    // a typed-over one is cut to five as before.
+    void typingLimitWithALongerValue()
+    {
+        sql(QStringLiteral("UPDATE Einstellungen SET Fehlerintervall = 123456"));
+        ModalRecorder modal;
+        open(QStringLiteral("frmEinstellungen"));
+        QLineEdit *box = child("txtFehlerintervall");
+        box->setFocus(Qt::OtherFocusReason);
+        box->end(false);
+        QTest::keyClicks(box, QStringLiteral("7"));
+        QCOMPARE(box->text(), QStringLiteral("123456"));
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, QStringLiteral("89"));
+        QCOMPARE(box->text(), QStringLiteral("12348"));
+        typeOver("txtFehlerintervall", QStringLiteral("987654"));
+        QCOMPARE(box->text(), QStringLiteral("98765"));
+        QVERIFY(modal.of(ModalRequest::Kind::Beep).isEmpty());
+    }
+
+    // Text set past the keystroke filters (here the accessibility interface's set-text, as a
+    // paste or drop would before the filters checked those too): the save checks what each
+    // filter allows and refuses the rest with a message naming the field, writing nothing.
+    void textPastTheFiltersIsCheckedAtSave_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");  // named in the refusal; empty: stored as set
+        QTest::addColumn<QString>("column"); // where it is stored
+        QTest::newRow("prefix with SQL") << QStringLiteral("frmTelephone") << QStringLiteral("txtPrefix")
+                                         << QStringLiteral("12ab'; DROP") << QStringLiteral("Vorwahl") << QString();
+        QTest::newRow("prefix with a blank") << QStringLiteral("frmTelephone") << QStringLiteral("txtPrefix")
+                                             << QStringLiteral("0 89") << QStringLiteral("Vorwahl") << QString();
+        QTest::newRow("prefix allowed") << QStringLiteral("frmTelephone") << QStringLiteral("txtPrefix")
+                                        << QStringLiteral("0,#*89") << QString()
+                                        << QStringLiteral("SELECT Vorwahl FROM Telefon");
+        QTest::newRow("wave file with a path") << QStringLiteral("frmTelephone") << QStringLiteral("txtWaveCom")
+                                               << QStringLiteral("../ruf.wav") << QStringLiteral("Wave-Datei")
+                                               << QString();
+        QTest::newRow("wave file with an umlaut") << QStringLiteral("frmTelephone") << QStringLiteral("txtWaveCom")
+                                                  << QStringLiteral("rück.wav") << QStringLiteral("Wave-Datei")
+                                                  << QString();
+        QTest::newRow("wave file allowed") << QStringLiteral("frmTelephone") << QStringLiteral("txtWaveCom")
+                                           << QStringLiteral("Ruf_2-a.wav") << QString()
+                                           << QStringLiteral("SELECT Dienst_Stimmdatei FROM Telefon");
+        QTest::newRow("redial with a letter") << QStringLiteral("frmTelephone") << QStringLiteral("txtRedial")
+                                              << QStringLiteral("1e2") << QStringLiteral("Wahlwiederholung")
+                                              << QString();
+        QTest::newRow("pause with a blank") << QStringLiteral("frmTelephone") << QStringLiteral("txtGap")
+                                            << QStringLiteral("5 ") << QStringLiteral("Wahlpause (min)") << QString();
+        QTest::newRow("interval with letters") << QStringLiteral("frmEinstellungen")
+                                               << QStringLiteral("txtFehlerintervall") << QStringLiteral("12ab")
+                                               << QStringLiteral("Fehlerabfrageintervall") << QString();
+        QTest::newRow("interval of six digits") << QStringLiteral("frmEinstellungen")
+                                                << QStringLiteral("txtMeldungsintervall") << QStringLiteral("123456")
+                                                << QStringLiteral("Meldungsintervall") << QString();
+        QTest::newRow("e-mail port, no filter") << QStringLiteral("frmEMailParameter") << QStringLiteral("txtSMTPPort")
+                                                << QStringLiteral("25'; DROP") << QString()
+                                                << QStringLiteral("SELECT Port FROM SMTPParameter");
+    }
+
+    void textPastTheFiltersIsCheckedAtSave()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, field);
+        QFETCH(QString, column);
+        const QString dump = QStringLiteral("SELECT * FROM Einstellungen; SELECT * FROM SMTPParameter; "
+                                            "SELECT * FROM Telefon;");
+        const QString before = sql(dump);
+        ModalRecorder modal(answering(MsgBoxResult::OK));
+        open(window);
+        QLineEdit *edit = child(box.toLatin1().constData());
+        setTextFromOutside(edit, text);
+        QTest::mouseClick(child<QPushButton>("cmdSave"), Qt::LeftButton);
+        if (field.isEmpty()) {
+            QTRY_VERIFY(!m_window);
+            QVERIFY(modal.requests().isEmpty());
+            QCOMPARE(sql(column), text);
+            return;
+        }
+        QVERIFY(m_window && m_window->isVisible());
+        const auto boxes = modal.of(ModalRequest::Kind::MessageBox);
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.constFirst().text.startsWith(u'"' + field + u'"'), qPrintable(boxes.constFirst().text));
+        QCOMPARE(boxes.constFirst().style, MsgBoxStyle::OKOnly | MsgBoxStyle::Exclamation);
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QCOMPARE(edit->text(), text);
+        QCOMPARE(sql(dump), before);
+    }
+
+    // Text events of a field in password mode reach assistive technology masked: the login box,
+    // both administrator password boxes; a field in normal mode keeps its text. The handler
+    // installed before gets every event, in order.
+    void passwordTextNeverReachesAssistiveTechnology()
+    {
+        const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(&recordEvent);
+        PasswordAccessibility::install();
+        // Qt calls the handler only while a client listens on the bus; call it as Qt would.
+        const QAccessible::UpdateHandler handler = QAccessible::installUpdateHandler(nullptr);
+        QAccessible::installUpdateHandler(handler);
+        QVERIFY(handler && handler != &recordEvent);
+
+        ModalRecorder modal;
+        frmLogin login;
+        open(QStringLiteral("frmAdminPassword"));
+        const QList<QLineEdit *> secret{login.txtPassword(), child("txtPassword1"), child("txtPassword2")};
+        const QString password = QStringLiteral("Geheim-4711");
+        s_seen.clear();
+        for (QLineEdit *box : secret) {
+            QAccessibleTextInsertEvent typed(box, 3, password.mid(3, 1));
+            handler(&typed);
+            QAccessibleTextRemoveEvent cleared(box, 0, password);
+            handler(&cleared);
+            QAccessibleTextUpdateEvent set(box, 0, password, password + QStringLiteral("!"));
+            handler(&set);
+        }
+        QAccessibleTextInsertEvent plain(login.txtUserName(), 0, QStringLiteral("Administrator"));
+        handler(&plain);
+        QAccessible::installUpdateHandler(before);
+
+        QCOMPARE(s_seen.size(), 3 * secret.size() + 1);
+        for (int i = 0; i < secret.size(); ++i) {
+            const SeenEvent &typed = s_seen.at(3 * i);
+            const SeenEvent &cleared = s_seen.at(3 * i + 1);
+            const SeenEvent &set = s_seen.at(3 * i + 2);
+            for (const SeenEvent &e : {typed, cleared, set})
+                QCOMPARE(e.object, secret.at(i));
+            QCOMPARE(typed.type, QAccessible::TextInserted);
+            QCOMPARE(typed.position, 3);
+            QCOMPARE(typed.inserted, QStringLiteral("*"));
+            QCOMPARE(cleared.type, QAccessible::TextRemoved);
+            QCOMPARE(cleared.removed, QString(password.size(), u'*'));
+            QCOMPARE(set.type, QAccessible::TextUpdated);
+            QCOMPARE(set.removed, QString(password.size(), u'*'));
+            QCOMPARE(set.inserted, QString(password.size() + 1, u'*'));
+        }
+        QCOMPARE(s_seen.last().object, login.txtUserName());
+        QCOMPARE(s_seen.last().inserted, QStringLiteral("Administrator"));
     }
 
     void telephoneSaved()

@@ -418,6 +418,21 @@ private slots:
         QCOMPARE(m_log.take(), (QStringList{QStringLiteral("RowEditStarted 0"), QStringLiteral("Change")}));
     }
 
+    // A cell's whole text reaches its editor, however long: a key typed there keeps it.
+    void editorShowsALongCellWhole()
+    {
+        const QString stored(40000, u'x');
+        grid().setCellText(0, 2, stored);
+        clickCell(grid(), 0, 2);
+        grid().edit(grid().currentIndex());
+        auto *editor = qobject_cast<QLineEdit *>(grid().cellEditor());
+        QVERIFY(editor);
+        QCOMPARE(editor->text().size(), stored.size());
+        editor->end(false);
+        QTest::keyClick(editor, Qt::Key_Y);
+        QCOMPARE(grid().cellText(0, 2), stored + u'y');
+    }
+
     void keyFiltersSeeEditorKeysAsTheGrids()
     {
         KeySpy spy;

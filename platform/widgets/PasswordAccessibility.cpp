@@ -1,0 +1,72 @@
+#include "PasswordAccessibility.h"
+
+#include <QAccessible>
+
+namespace {
+
+QAccessible::UpdateHandler s_previous = nullptr;
+bool s_installed = false;
+
+void forward(QAccessibleEvent *event)
+{
+    if (s_previous) {
+        s_previous(event);
+        return;
+    }
+    // No handler before this one: the platform gets the event the way Qt sends it without one.
+    const QAccessible::UpdateHandler current = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(current);
+}
+
+QString masked(const QString &text)
+{
+    // Never empty for a change: an empty text would not be announced at all.
+    return QString(text.size(), QLatin1Char('*'));
+}
+
+void maskPasswordText(QAccessibleEvent *event)
+{
+    const QAccessible::Event type = event->type();
+    if (type != QAccessible::TextInserted && type != QAccessible::TextRemoved && type != QAccessible::TextUpdated) {
+        forward(event);
+        return;
+    }
+    QAccessibleInterface *iface = event->accessibleInterface();
+    if (!iface || !iface->state().passwordEdit) {
+        forward(event);
+        return;
+    }
+    const int cursor = static_cast<QAccessibleTextCursorEvent *>(event)->cursorPosition();
+    if (type == QAccessible::TextInserted) {
+        const auto *original = static_cast<QAccessibleTextInsertEvent *>(event);
+        QAccessibleTextInsertEvent safe(iface, original->changePosition(), masked(original->textInserted()));
+        safe.setCursorPosition(cursor);
+        forward(&safe);
+    } else if (type == QAccessible::TextRemoved) {
+        const auto *original = static_cast<QAccessibleTextRemoveEvent *>(event);
+        QAccessibleTextRemoveEvent safe(iface, original->changePosition(), masked(original->textRemoved()));
+        safe.setCursorPosition(cursor);
+        forward(&safe);
+    } else {
+        const auto *original = static_cast<QAccessibleTextUpdateEvent *>(event);
+        QAccessibleTextUpdateEvent safe(iface, original->changePosition(), masked(original->textRemoved()),
+                                        masked(original->textInserted()));
+        safe.setCursorPosition(cursor);
+        forward(&safe);
+    }
+}
+
+}
+
+namespace PasswordAccessibility {
+
+void install()
+{
+    if (s_installed)
+        return;
+    s_installed = true;
+    s_previous = QAccessible::installUpdateHandler(&maskPasswordText);
+}
+
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+// Qt hands assistive technology the text of a field in password mode in its text-changed
+// events: every typed character, and the whole password when the field is cleared or set.
+// Installed once, before the first window, every such event goes on with each character of its
+// text replaced by "*": the field still announces that (and where) it changed, the password
+// never leaves the program. Other events pass unchanged. An update handler installed before
+// this one gets the events after it; without one they go to the platform as usual.
+namespace PasswordAccessibility {
+void install();
+}

@@ -1,0 +1,147 @@
+#!/usr/bin/python3
+"""Listens on the accessibility bus while passwords are typed into the real Alarm's login dialog.
+
+Outer run: starts itself again inside xvfb-run and dbus-run-session, all under one time limit.
+Inner run, on a throw-away program folder with a fresh database: a listener for
+object:text-changed is registered before Alarm starts; a wrong password is typed key by key and
+refused, then the right one is typed over it (the whole wrong one leaves the field in one
+change) and accepted. The password field must announce every change, and no event may carry
+any of the typed text: the field's events hold "*" only.
+Exit 77 (skipped) when the display, the session bus or the accessibility bus is not there.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True  # keep the source tree clean of caches
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import e2e_support as e2e  # noqa: E402
+
+TOTAL_LIMIT_S = 240
+LOGIN_LIMIT_S = 120
+WRONG = "Geheim-4711"
+RIGHT = "alarm"
+RETURN = 0xff0d
+REFUSAL = "Ungültiges Kennwort"
+
+
+class Listener:
+    """Records every object:text-changed event; they arrive while the GLib loop runs."""
+
+    def __init__(self, pyatspi):
+        from gi.repository import GLib
+        self.pyatspi = pyatspi
+        self.context = GLib.MainContext.default()
+        self.events = []
+        pyatspi.Registry.registerEventListener(self.seen, "object:text-changed")
+
+    def seen(self, event):
+        try:
+            role = event.source.getRole()
+        except Exception:
+            role = None
+        self.events.append((event.type, role, event.detail1, event.detail2, str(event.any_data)))
+
+    def pump(self, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            while self.context.pending():
+                self.context.iteration(False)
+            time.sleep(0.02)
+
+    def wait_for(self, what, predicate, limit_s):
+        def pumped():
+            self.pump(0.05)
+            return predicate()
+        return e2e.wait_for(what, pumped, limit_s)
+
+    def stop(self):
+        try:
+            self.pyatspi.Registry.deregisterEventListener(self.seen, "object:text-changed")
+        except Exception:
+            pass
+
+
+def make_folder(args, work):
+    folder = os.path.join(work, "bin")
+    os.makedirs(os.path.join(folder, "database"))
+    shutil.copy2(args.program, folder)
+    shutil.copytree(os.path.join(os.path.dirname(args.program), "help"), os.path.join(folder, "help"))
+    db = os.path.join(folder, "database", "alarm.db")
+    subprocess.run([args.cmake, "-DSQLITE3=" + args.sqlite3, "-DSCHEMA=" + args.schema, "-DSEED=" + args.seed,
+                    "-DOUT=" + db, "-P", args.make_database], check=True, capture_output=True)
+    return folder
+
+
+def type_password(pyatspi, listener, keys, dialog, text):
+    field = e2e.find(dialog, lambda n: n.getRole() == pyatspi.ROLE_PASSWORD_TEXT)
+    assert field is not None, "no password field"
+    field.queryComponent().grabFocus()
+    listener.wait_for("focus in the password field",
+                      lambda: field.getState().contains(pyatspi.STATE_FOCUSED), 10)
+    keys.type(text)
+    listener.pump(0.5)
+
+
+def inner(args):
+    if not e2e.bus_reachable():
+        return e2e.skip("the accessibility bus cannot be reached")
+    import pyatspi
+
+    work = tempfile.mkdtemp(prefix="alarm-e2e-secrets-")
+    folder = make_folder(args, work)
+    log = os.path.join(work, "alarm.log")
+    program = None
+    listener = Listener(pyatspi)
+    try:
+        program = e2e.Program(pyatspi, folder, log)
+        keys = e2e.Keyboard(pyatspi)
+        dialog = listener.wait_for("login dialog", program.login_dialog, 60)
+
+        # A wrong password, typed key by key, then refused: the dialog selects it whole.
+        type_password(pyatspi, listener, keys, dialog, WRONG)
+        keys.key(RETURN)
+        box = listener.wait_for("refusal message", lambda: program.window_with_text(REFUSAL), LOGIN_LIMIT_S)
+        program.press_button(box, "OK")
+        listener.wait_for("refusal message to close", lambda: program.window_with_text(REFUSAL) is None, 30)
+
+        # The right one typed over it, then accepted.
+        dialog = listener.wait_for("login dialog", program.login_dialog, 30)
+        type_password(pyatspi, listener, keys, dialog, RIGHT)
+        keys.key(RETURN)
+        listener.wait_for("login dialog to close", lambda: program.login_dialog() is None, LOGIN_LIMIT_S)
+        listener.pump(1.0)
+
+        field_events = [e for e in listener.events if e[1] == pyatspi.ROLE_PASSWORD_TEXT]
+        inserted = "".join(e[4] for e in field_events if e[0].endswith(":insert"))
+        removed = [e for e in field_events if e[0].endswith(":delete")]
+        print("%d text-changed events, %d of the password field" % (len(listener.events), len(field_events)),
+              flush=True)
+        # The field still says that it changed: one insertion per typed character, and the
+        # wrong password leaving it when the right one was typed over it.
+        assert len(inserted) >= len(WRONG) + len(RIGHT), \
+            "the password field announced %d inserted characters" % len(inserted)
+        assert any(e[3] == len(WRONG) for e in removed), "no removal of the refused password was announced"
+        for event in field_events:
+            assert set(event[4]) <= {"*"}, "the password field sent its text: %r" % (event[:4],)
+        for event in listener.events:
+            for secret in (WRONG, RIGHT, "4711", "Geheim"):
+                assert secret not in event[4], "an event carried typed password text (%s)" % event[0]
+        print("PASS", flush=True)
+        return 0
+    except (AssertionError, TimeoutError) as e:
+        print("FAIL: %s" % e, flush=True)
+        e2e.print_log(log)
+        return 1
+    finally:
+        listener.stop()
+        if program is not None:
+            program.stop()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(e2e.main(__file__, inner, TOTAL_LIMIT_S))
