@@ -5,7 +5,6 @@
 #include "Procedure.h"
 #include "RuntimeError.h"
 
-
 namespace {
 
 const QString AND = QStringLiteral(" AND ");

@@ -75,7 +75,7 @@ private slots:
     void staffColourDialog();
     void staffNumberIsAWholeNumberFromOne_data();
     void staffNumberIsAWholeNumberFromOne();
-    void staffStoredNumbersShapedLikeNewKeysAreUpdatedAndDeleted();
+    void staffStoredNumbersOutsideTheRuleAreStoredPeople();
     void staffRefusedDeleteKeepsTheTyping();
 
     void passMaskOrEmptyKeepsTheStoredPassword();
@@ -738,19 +738,25 @@ void TestEditors::staffNumberIsAWholeNumberFromOne()
     QCOMPARE(sql(QStringLiteral("SELECT lfdNr || ':' || Vorname FROM Personal")), QStringLiteral("7:Dora"));
 }
 
-void TestEditors::staffStoredNumbersShapedLikeNewKeysAreUpdatedAndDeleted()
+// Numbers stored before the rule, or by other means, are stored people all the same: one shaped
+// like the tracker's keys is updated and deleted, and "0" owns none of the roster's empty slots.
+void TestEditors::staffStoredNumbersOutsideTheRuleAreStoredPeople()
 {
     seedStaff();
     sql(QStringLiteral("INSERT INTO Personal (lfdNr, Vorname, Name, Strasse, PLZ, Ort) VALUES "
-                       "('1New','Erna','E','S','1','O'), ('3New','Fritz','F','S','3','O')"));
+                       "('1New','Erna','E','S','1','O'), ('3New','Fritz','F','S','3','O'), ('0','Otto','O','S','0','O'); "
+                       "INSERT INTO Einsatz (Datum, Uhrzeit) VALUES ('2099-01-01','00:00')"));
     auto window = openStaff();
     QVERIFY(window);
     EditGrid &grid = *window->grdStaff();
-    QCOMPARE(column(grid, QStringLiteral("lfdNr")).mid(3),
-             (QStringList{QStringLiteral("1New"), QStringLiteral("3New")}));
-    editCell(grid, 3, QStringLiteral("lfdNr"), QStringLiteral("4")); // the stored "1New" renumbered
-    selectRow(grid, 4);
+    QCOMPARE(column(grid, QStringLiteral("lfdNr")),
+             (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("10"),
+                          QStringLiteral("1New"), QStringLiteral("3New")}));
+    editCell(grid, 4, QStringLiteral("lfdNr"), QStringLiteral("4")); // the stored "1New" renumbered
+    selectRow(grid, 5);
     press(grid, Qt::Key_Delete); // the stored "3New"
+    selectRow(grid, 0);
+    press(grid, Qt::Key_Delete); // the stored "0": no warning about the empty slot
     editCell(grid, grid.rows(), QStringLiteral("lfdNr"), QStringLiteral("5"));
     for (const QString &cell : {QStringLiteral("Vorname Gabi"), QStringLiteral("Name G"), QStringLiteral("Strasse S"),
                                 QStringLiteral("PLZ 5"), QStringLiteral("Ort O")})
