@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 long openError(const QString &fileName, bool forReading)
@@ -22,24 +24,31 @@ long openError(const QString &fileName, bool forReading)
     return ListFile::PermissionDenied;
 }
 
-QByteArray encode(const QStringList &entries)
+// How Load reads a file: as UTF-8 when the bytes are valid UTF-8, else as ANSI.
+QString decode(const QByteArray &bytes, bool *utf8 = nullptr)
 {
-    QString text;
-    for (const QString &entry : entries)
-        text += entry + QLatin1String("\r\n");
-    const QByteArray ansi = AnsiCodePage::encode(text);
-    if (AnsiCodePage::decode(ansi) == text)
-        return ansi;
-    return text.toUtf8();
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (utf8)
+        *utf8 = !decoder.hasError();
+    return decoder.hasError() ? AnsiCodePage::decode(bytes) : text;
 }
 
-QString decode(const QByteArray &bytes)
+bool isAscii(const QByteArray &bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return AnsiCodePage::decode(bytes);
+    return std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The whole text in one encoding: ANSI when it holds the text and reads back as the same text
+// (ANSI bytes that happen to be valid UTF-8 would not), else UTF-8; UTF-8 too when asked.
+QByteArray encode(const QString &text, bool utf8)
+{
+    if (!utf8) {
+        const QByteArray ansi = AnsiCodePage::encode(text);
+        if (decode(ansi) == text)
+            return ansi;
+    }
+    return text.toUtf8();
 }
 
 } // namespace
@@ -48,16 +57,23 @@ namespace ListFile {
 
 long write(const QString &fileName, const QStringList &entries, bool append)
 {
-    QByteArray bytes;
+    // Appending reads the file as Load would and writes it again whole with the new lines, in
+    // the file's encoding or, where that cannot hold a new entry, all of it in UTF-8.
+    QString text;
+    bool utf8 = false;
     if (append && QFileInfo::exists(fileName)) {
         QFile old(fileName);
         if (!old.open(QIODevice::ReadOnly))
             return openError(fileName, true);
-        bytes = old.readAll();
-        if (!bytes.isEmpty() && !bytes.endsWith('\n'))
-            bytes += "\r\n";
+        const QByteArray bytes = old.readAll();
+        text = decode(bytes, &utf8);
+        utf8 = utf8 && !isAscii(bytes); // plain ASCII commits to neither
+        if (!text.isEmpty() && !text.endsWith(u'\n'))
+            text += QLatin1String("\r\n");
     }
-    bytes += encode(entries);
+    for (const QString &entry : entries)
+        text += entry + QLatin1String("\r\n");
+    const QByteArray bytes = encode(text, utf8);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return openError(fileName, false);

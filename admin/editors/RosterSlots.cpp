@@ -6,6 +6,8 @@ namespace RosterSlots {
 
 int futureSlots(DbConnection &cn, const QString &lfdNr, const QDateTime &now)
 {
+    if (lfdNr == QLatin1String("0"))
+        return 0; // the roster's "nobody": its slots are empty, not a person's
     const QString today = now.date().toString(Qt::ISODate);
     const QTime t = now.time();
     const QString slot = QStringLiteral("%1:%2").arg(t.hour(), 2, 10, QLatin1Char('0')).arg(t.minute() < 30 ? 0 : 30, 2, 10, QLatin1Char('0'));

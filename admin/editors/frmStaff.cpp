@@ -50,10 +50,18 @@ QDateTime now()
     return nowSource() ? nowSource()() : QDateTime::currentDateTime();
 }
 
+// The number of a stored person: any key but the ones the tracker gave out to new rows.
 bool isLoadedKey(const QString &key)
 {
-    static const QRegularExpression ownKey(QStringLiteral("^[0-9]+New$"));
-    return !key.isEmpty() && !ownKey.match(key).hasMatch();
+    return !key.isEmpty() && !(gGridStaff() && gGridStaff()->IsOwnKey(key));
+}
+
+// A whole number from 1 up in digits alone. "0" is the roster's "nobody", and any other form
+// ("07", " 7", "5New") would be a second spelling of a number or collide with the tracker's keys.
+bool isPersonNumber(const QString &number)
+{
+    static const QRegularExpression digits(QStringLiteral("^[1-9][0-9]*$"));
+    return digits.match(number).hasMatch();
 }
 
 }
@@ -201,6 +209,12 @@ void frmStaff::grdStaff_BeforeUpdate(GridCancel *Cancel)
                                   MsgBoxStyle::Exclamation | MsgBoxStyle::OKOnly);
                 return;
             }
+        }
+        if (!isPersonNumber(m_grdStaff->cellText(row, QStringLiteral("lfdNr")))) {
+            Cancel->cancel = true;
+            ModalSeam::msgBox(QStringLiteral("Bitte in der Spalte No. eine ganze Zahl ab 1 eintragen, nur aus Ziffern und "
+                                             "ohne führende 0!"),
+                              MsgBoxStyle::Exclamation | MsgBoxStyle::OKOnly);
         }
     });
 }

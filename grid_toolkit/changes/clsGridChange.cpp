@@ -5,8 +5,6 @@
 #include "Procedure.h"
 #include "RuntimeError.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 const QString AND = QStringLiteral(" AND ");
@@ -14,12 +12,6 @@ const QString AND = QStringLiteral(" AND ");
 QString textOf(const QVariant &value)
 {
     return value.isNull() ? QString() : value.toString();
-}
-
-bool isOwnKey(const QString &text)
-{
-    static const QRegularExpression ownKey(QStringLiteral("^[0-9]+New$"));
-    return ownKey.match(text).hasMatch();
 }
 
 QString term(const QString &field, const QString &value)
@@ -74,6 +66,12 @@ void clsGridChange::Grid(EditGrid *ctlGrid)
                 set->appendField(ctlGrid->columnName(c), QMetaType::QString);
         for (Recordset *set : sets)
             set->open();
+        // The keys the rows came with: own keys given out later never equal one of them.
+        m_loadedKeys.clear();
+        const QList<int> keys = keyColumns();
+        for (int r = 0; r < ctlGrid->rows(); ++r)
+            for (int c : keys)
+                m_loadedKeys.insert(ctlGrid->cellText(r, c));
         m_connections = {
             connect(ctlGrid, &EditGrid::rowEditStarted, this, &clsGridChange::M_ctlGrid_RowEditStarted),
             connect(ctlGrid, &EditGrid::afterInsert, this, &clsGridChange::M_ctlGrid_AfterInsert),
@@ -109,7 +107,7 @@ bool clsGridChange::isNewRow(const QStringList &values) const
     if (keys.isEmpty())
         return true;
     for (int c : keys)
-        if (!values.value(c).isEmpty() && !isOwnKey(values.value(c)))
+        if (!values.value(c).isEmpty() && !m_ownKeys.contains(values.value(c)))
             return false;
     return true;
 }
@@ -310,8 +308,12 @@ QString clsGridChange::MakeOwnKey()
     Procedure proc("[clsGridChange] Private Function MakeOwnKey() As Variant");
     QString result;
     proc.run([&] {
-        result = QString::number(m_lngOwnKey) + QStringLiteral("New");
-        ++m_lngOwnKey;
+        // A stored row may carry a key of the same shape ("3New" typed as a number): skip it.
+        do {
+            result = QString::number(m_lngOwnKey) + QStringLiteral("New");
+            ++m_lngOwnKey;
+        } while (m_loadedKeys.contains(result));
+        m_ownKeys.insert(result);
     });
     return result;
 }
@@ -395,6 +397,11 @@ bool clsGridChange::CommitRowChanges()
             result = M_ctlGrid->commitRow();
     });
     return result;
+}
+
+bool clsGridChange::IsOwnKey(const QString &key) const
+{
+    return m_ownKeys.contains(key);
 }
 
 bool clsGridChange::HasChanged()

@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 class EditGrid;
@@ -23,7 +24,8 @@ enum GType_clsGridChangeMode : qint32 { GCM_Insert = 1, GCM_Delete = 2, GCM_Chan
 //
 // Rows are told apart by their key: the hidden, unlocked columns. A row with an empty key, or
 // with an own key ("1New", "2New", ... given out by this instance and written into the row), is
-// new; any other key is an existing database row. Records are matched by that key, so a row
+// new; any other key is an existing database row, whatever it looks like (a stored "3New" is a
+// stored row, and no own key equals a key the rows had when the grid was bound). Records are matched by that key, so a row
 // keeps one record per set whatever happens to its other cells or its position.
 //
 // A change is recorded when the grid's row update is final (afterUpdate: every beforeUpdate
@@ -70,6 +72,8 @@ public:
     // must not save (the row is not in the sets).
     bool CommitRowChanges();
     bool HasChanged();
+    // True for a key this instance gave out to a new row; keys that came with the rows never are.
+    bool IsOwnKey(const QString &key) const;
     static QString SaveStringValue(const QString &I_strData);
 
     // Inspection.
@@ -113,6 +117,8 @@ private:
     Recordset m_rsBeforeUpdate;
     Recordset m_rsUnchanged;
     qint32 m_lngOwnKey = 1;
+    QSet<QString> m_ownKeys;
+    QSet<QString> m_loadedKeys;
     bool m_blnActive = true;
     qint32 m_lngLastRow = -1;
     bool m_blnInsertPending = false;

@@ -384,6 +384,43 @@ void EditGrid::cancelRowEdit()
         m_editor->setText(activeText());
 }
 
+EditGrid::PendingEdit EditGrid::takePendingEdit()
+{
+    PendingEdit pending;
+    if (m_rowEditing) {
+        pending.row = m_editRow;
+        pending.typed = m_model->rowValues(m_editRow.row());
+        pending.backup = m_rowBackup;
+        pending.cellColumn = m_cellEditing ? m_cellColumn : -1;
+        pending.cellOld = m_cellOld;
+        pending.editorOpen = m_editor && m_editRow.row() == row();
+        pending.cursor = m_editor ? m_editor->cursorPosition() : 0;
+        cancelRowEdit();
+    }
+    closeCellEditor();
+    return pending;
+}
+
+void EditGrid::restorePendingEdit(const PendingEdit &pending)
+{
+    // Another delete or a reload in the meantime leaves nothing to give back.
+    if (!pending.row.isValid() || m_rowEditing)
+        return;
+    const int editRow = pending.row.row();
+    m_model->setRowValues(editRow, pending.typed);
+    m_rowEditing = true;
+    m_editRow = pending.row;
+    m_rowBackup = pending.backup;
+    m_cellEditing = pending.cellColumn >= 0;
+    m_cellColumn = pending.cellColumn;
+    m_cellOld = pending.cellOld;
+    if (pending.editorOpen && editRow == row()) {
+        edit(currentIndex());
+        if (m_editor)
+            m_editor->setCursorPosition(pending.cursor); // the view selects the whole text
+    }
+}
+
 void EditGrid::clearEditState()
 {
     m_rowEditing = false;
@@ -592,17 +629,18 @@ bool EditGrid::deleteRows(QList<int> rows)
                rows.end());
     if (rows.isEmpty())
         return false;
-    if (m_rowEditing)
-        cancelRowEdit();
-    closeCellEditor();
+    // The question is about the rows as stored; a refused delete gives the typing back.
+    const PendingEdit pending = takePendingEdit();
     m_deleting = rows;
     GridDeleteArgs args;
     emit beforeDelete(&args);
     if (!args.cancel && args.dispPromptMsg && m_deletePrompt && !m_deletePrompt(int(rows.size())))
         args.cancel = true;
     m_deleting.clear();
-    if (args.cancel)
+    if (args.cancel) {
+        restorePendingEdit(pending);
         return false;
+    }
     const int column = qMax(col(), firstVisibleColumn());
     for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
         if (m_model->isAddRow(*it))

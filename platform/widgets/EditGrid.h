@@ -107,8 +107,9 @@ public:
     // Drops the pending edit; the row shows its values from before the edit again.
     void cancelRowEdit();
 
-    // Deletes rows (a pending edit of the current row is dropped first). beforeDelete sees the
-    // rows in deletingRows(). False when refused.
+    // Deletes rows. beforeDelete sees the rows in deletingRows(), as stored: a pending edit is
+    // taken out of its row while the handlers run and comes back when the delete is refused
+    // (false), the cell editor open again on it; a delete that goes through drops it.
     bool deleteRows(QList<int> rows);
     // The rows selected through their row headers, else the current row.
     bool deleteSelectedRows();
@@ -179,6 +180,19 @@ private:
     void escape();
     void closeCellEditor();
     void clearEditState();
+    // A pending row edit set aside while a delete is asked for.
+    struct PendingEdit
+    {
+        QPersistentModelIndex row; // invalid: there was none
+        QStringList typed;
+        QStringList backup;
+        int cellColumn = -1;
+        QString cellOld;
+        bool editorOpen = false;
+        int cursor = 0;
+    };
+    PendingEdit takePendingEdit();
+    void restorePendingEdit(const PendingEdit &pending);
     void focusMoved(QWidget *from, QWidget *to);
     bool ownsWidget(QWidget *widget) const;
     int firstVisibleColumn() const;

@@ -1,9 +1,11 @@
 """Helpers shared by the scripts that drive the real programs through the accessibility bus."""
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 SKIP = 77
@@ -228,18 +230,43 @@ class Keyboard:
         self.key(ord(item_letter))
 
 
+def _top_level_windows():
+    """(id, x, y) of the viewable top-level windows, lowest first."""
+    listing = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True).stdout
+    found = []
+    for line in listing.splitlines():
+        match = re.match(r"\s+(0x[0-9a-f]+) .*\s\d+x\d+\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$", line)
+        if match:
+            info = subprocess.run(["xwininfo", "-id", match.group(1)], capture_output=True, text=True).stdout
+            if "IsViewable" in info:
+                found.append((match.group(1), int(match.group(2)), int(match.group(3))))
+    return list(reversed(found))  # xwininfo lists the topmost first
+
+
 def screenshot(name):
     """Saves the whole virtual screen as <build>/e2e-screenshots/<name>.png to be looked at.
-    Quietly does nothing where the tools are missing: a picture is evidence, not a check."""
+    Quietly does nothing where the tools are missing: a picture is evidence, not a check.
+    Under Xvfb a picture of the root alone shows a message box opened later as a black area,
+    so every top-level window is taken on its own and pasted over it, lowest first."""
     folder = os.environ.get("ALARM_E2E_SCREENSHOTS") or os.path.join(os.getcwd(), "e2e-screenshots")
-    if shutil.which("xwd") is None or shutil.which("xwdtopnm") is None or shutil.which("pnmtopng") is None:
+    tools = ("xwd", "xwdtopnm", "pnmtopng", "xwininfo", "pnmpaste")
+    if any(shutil.which(tool) is None for tool in tools):
         return None
     os.makedirs(folder, exist_ok=True)
     path = os.path.join(folder, name + ".png")
     time.sleep(0.3)  # let the last repaint reach the server
-    with open(path, "wb") as out:
-        shot = subprocess.run("xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng 2>/dev/null",
-                              shell=True, stdout=out)
+    with tempfile.TemporaryDirectory() as work:
+        screen = os.path.join(work, "screen.pnm")
+        if subprocess.run("xwd -root -silent | xwdtopnm > '%s' 2>/dev/null" % screen, shell=True).returncode != 0:
+            return None
+        for window, x, y in _top_level_windows():
+            part, pasted = os.path.join(work, "window.pnm"), os.path.join(work, "pasted.pnm")
+            taken = subprocess.run("xwd -id %s -silent | xwdtopnm > '%s' 2>/dev/null" % (window, part), shell=True)
+            if taken.returncode == 0 and subprocess.run("pnmpaste '%s' %d %d '%s' > '%s' 2>/dev/null"
+                                                        % (part, x, y, screen, pasted), shell=True).returncode == 0:
+                os.replace(pasted, screen)
+        with open(path, "wb") as out:
+            shot = subprocess.run("pnmtopng < '%s' 2>/dev/null" % screen, shell=True, stdout=out)
     return path if shot.returncode == 0 else None
 
 

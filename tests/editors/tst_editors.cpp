@@ -35,6 +35,8 @@ namespace {
 const QString DeleteQuestion = QStringLiteral("Delete selected Row ?");
 const QString Incomplete = QStringLiteral("Bitte Ereignisdaten komplett ausfüllen (No, Text, Quelle, Auslöser, Aktion)");
 const QString Discard = QStringLiteral("Wollen Sie die Änderungen wirklich verwerfen?");
+const QString BadNumber = QStringLiteral("Bitte in der Spalte No. eine ganze Zahl ab 1 eintragen, nur aus Ziffern und "
+                                         "ohne führende 0!");
 
 const QString MessRows = QStringLiteral("1|Eins|1|/tmp/a|1|1\n5|Fuenf|1|/tmp/b|2|0\n6|Sechs|7|10.0.0.1|6|0");
 
@@ -71,6 +73,10 @@ private slots:
     void staffSmsFlagWithoutDataWarnsAndStays();
     void staffColourDialog_data();
     void staffColourDialog();
+    void staffNumberIsAWholeNumberFromOne_data();
+    void staffNumberIsAWholeNumberFromOne();
+    void staffStoredNumbersOutsideTheRuleAreStoredPeople();
+    void staffRefusedDeleteKeepsTheTyping();
 
     void passMaskOrEmptyKeepsTheStoredPassword();
     void passFailedSaveStoresNothing();
@@ -680,6 +686,106 @@ void TestEditors::staffColourDialog()
     QTest::mouseClick(window->cmdSave(), Qt::LeftButton);
     QCOMPARE(sql(QStringLiteral("SELECT ColBed FROM Personal WHERE lfdNr = '2'")), expected);
     QCOMPARE(boxes(), QStringList());
+}
+
+void TestEditors::staffNumberIsAWholeNumberFromOne_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("0: the roster's nobody") << QStringLiteral("0") << false;
+    QTest::newRow("letters") << QStringLiteral("abc") << false;
+    QTest::newRow("leading blank") << QStringLiteral(" 7") << false;
+    QTest::newRow("trailing blank") << QStringLiteral("7 ") << false;
+    QTest::newRow("leading zero") << QStringLiteral("07") << false;
+    QTest::newRow("shaped like a new row's key") << QStringLiteral("5New") << false;
+    QTest::newRow("negative") << QStringLiteral("-3") << false;
+    QTest::newRow("fraction") << QStringLiteral("1.5") << false;
+    QTest::newRow("1") << QStringLiteral("1") << true;
+    QTest::newRow("10") << QStringLiteral("10") << true;
+    QTest::newRow("123456789012") << QStringLiteral("123456789012") << true;
+}
+
+void TestEditors::staffNumberIsAWholeNumberFromOne()
+{
+    QFETCH(QString, number);
+    QFETCH(bool, accepted);
+    auto window = openStaff();
+    QVERIFY(window);
+    EditGrid &grid = *window->grdStaff();
+    for (const QString &cell : {QStringLiteral("Vorname Dora"), QStringLiteral("Name D"), QStringLiteral("Strasse S7"),
+                                QStringLiteral("PLZ 77777"), QStringLiteral("Ort O7")})
+        editCell(grid, grid.rows(), cell.section(u' ', 0, 0), cell.section(u' ', 1));
+    editCell(grid, grid.rows(), QStringLiteral("lfdNr"), number);
+    QTest::mouseClick(window->cmdSave(), Qt::LeftButton);
+    if (accepted) {
+        QCOMPARE(boxes(), QStringList());
+        QVERIFY(!window->isVisible());
+        QCOMPARE(sql(QStringLiteral("SELECT lfdNr || ':' || Vorname FROM Personal")), number + QStringLiteral(":Dora"));
+        return;
+    }
+    QCOMPARE(boxes(), QStringList{BadNumber});
+    QCOMPARE(m_modal->of(ModalRequest::Kind::MessageBox).last().style, MsgBoxStyle::Exclamation | MsgBoxStyle::OKOnly);
+    QVERIFY(window->isVisible());
+    QCOMPARE(staffDump(), QString());
+    // The row stays as typed, to be corrected.
+    QCOMPARE(grid.cellText(grid.rows(), QStringLiteral("lfdNr")), number);
+    QCOMPARE(grid.cellText(grid.rows(), QStringLiteral("Ort")), QStringLiteral("O7"));
+    QVERIFY(grid.isRowEditing());
+    m_modal->clear();
+    editCell(grid, grid.rows(), QStringLiteral("lfdNr"), QStringLiteral("7"));
+    QTest::mouseClick(window->cmdSave(), Qt::LeftButton);
+    QCOMPARE(boxes(), QStringList());
+    QCOMPARE(sql(QStringLiteral("SELECT lfdNr || ':' || Vorname FROM Personal")), QStringLiteral("7:Dora"));
+}
+
+// Numbers stored before the rule, or by other means, are stored people all the same: one shaped
+// like the tracker's keys is updated and deleted, and "0" owns none of the roster's empty slots.
+void TestEditors::staffStoredNumbersOutsideTheRuleAreStoredPeople()
+{
+    seedStaff();
+    sql(QStringLiteral("INSERT INTO Personal (lfdNr, Vorname, Name, Strasse, PLZ, Ort) VALUES "
+                       "('1New','Erna','E','S','1','O'), ('3New','Fritz','F','S','3','O'), ('0','Otto','O','S','0','O'); "
+                       "INSERT INTO Einsatz (Datum, Uhrzeit) VALUES ('2099-01-01','00:00')"));
+    auto window = openStaff();
+    QVERIFY(window);
+    EditGrid &grid = *window->grdStaff();
+    QCOMPARE(column(grid, QStringLiteral("lfdNr")),
+             (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("10"),
+                          QStringLiteral("1New"), QStringLiteral("3New")}));
+    editCell(grid, 4, QStringLiteral("lfdNr"), QStringLiteral("4")); // the stored "1New" renumbered
+    selectRow(grid, 5);
+    press(grid, Qt::Key_Delete); // the stored "3New"
+    selectRow(grid, 0);
+    press(grid, Qt::Key_Delete); // the stored "0": no warning about the empty slot
+    editCell(grid, grid.rows(), QStringLiteral("lfdNr"), QStringLiteral("5"));
+    for (const QString &cell : {QStringLiteral("Vorname Gabi"), QStringLiteral("Name G"), QStringLiteral("Strasse S"),
+                                QStringLiteral("PLZ 5"), QStringLiteral("Ort O")})
+        editCell(grid, grid.rows(), cell.section(u' ', 0, 0), cell.section(u' ', 1));
+    QTest::mouseClick(window->cmdSave(), Qt::LeftButton);
+    QCOMPARE(boxes(), QStringList());
+    QVERIFY(!window->isVisible());
+    QCOMPARE(sql(QStringLiteral("SELECT group_concat(x, ',') FROM (SELECT lfdNr || ':' || Vorname AS x FROM Personal "
+                                "ORDER BY lfdNr)")),
+             QStringLiteral("1:Anna,10:Carl,2:Berta,4:Erna,5:Gabi"));
+}
+
+void TestEditors::staffRefusedDeleteKeepsTheTyping()
+{
+    seedStaff();
+    auto window = openStaff();
+    QVERIFY(window);
+    EditGrid &grid = *window->grdStaff();
+    editCell(grid, 1, QStringLiteral("Vorname"), QStringLiteral("Bea"));
+    m_boxAnswer = MsgBoxResult::Cancel;
+    press(grid, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(m_modal->of(ModalRequest::Kind::MessageBox).size(), 1);
+    QCOMPARE(m_modal->of(ModalRequest::Kind::MessageBox).first().text, DeleteQuestion);
+    QCOMPARE(grid.rows(), 3);
+    QCOMPARE(grid.cellText(1, QStringLiteral("Vorname")), QStringLiteral("Bea"));
+    m_boxAnswer = -1;
+    QTest::mouseClick(window->cmdSave(), Qt::LeftButton);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(sql(QStringLiteral("SELECT Vorname FROM Personal WHERE lfdNr = '2'")), QStringLiteral("Bea"));
 }
 
 // ---- passwords ----

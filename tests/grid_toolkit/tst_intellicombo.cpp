@@ -1,6 +1,7 @@
 #include "DataCombo.h"
 #include "KeyScript.h"
 #include "ModalRecorder.h"
+#include "TestFiles.h"
 #include "clsSSOleDBIntelliCombo.h"
 
 #include <QAbstractItemModelTester>
@@ -273,6 +274,48 @@ private slots:
         w.combo->removeAllRows();
         QVERIFY(w.typeAhead.Load(file));
         QCOMPARE(w.entries(), entries);
+    }
+
+    // A file is in one encoding, whatever is appended to it, and reads back as written.
+    void appendKeepsTheFileInOneEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // the file as found
+        QTest::addColumn<QStringList>("appended");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QStringList>("loaded");
+        QTest::newRow("ANSI file, entry beyond ANSI: rewritten in UTF-8")
+            << QByteArray("J\xf6rg\r\n") << QStringList{QStringLiteral("Ωmega")}
+            << QByteArray("J\xc3\xb6rg\r\n\xce\xa9mega\r\n") << QStringList{QStringLiteral("Jörg"), QStringLiteral("Ωmega")};
+        QTest::newRow("UTF-8 file, ANSI entry: stays UTF-8")
+            << QByteArray("\xce\xa9mega\r\n") << QStringList{QStringLiteral("Jörg")}
+            << QByteArray("\xce\xa9mega\r\nJ\xc3\xb6rg\r\n") << QStringList{QStringLiteral("Ωmega"), QStringLiteral("Jörg")};
+        QTest::newRow("UTF-8 file of another program, no line end, ANSI entry")
+            << QByteArray("M\xc3\xbcller") << QStringList{QStringLiteral("Jörg")}
+            << QByteArray("M\xc3\xbcller\r\nJ\xc3\xb6rg\r\n") << QStringList{QStringLiteral("Müller"), QStringLiteral("Jörg")};
+        QTest::newRow("ANSI file, ANSI entry: stays ANSI")
+            << QByteArray("J\xf6rg\r\n") << QStringList{QStringLiteral("Müller")}
+            << QByteArray("J\xf6rg\r\nM\xfcller\r\n") << QStringList{QStringLiteral("Jörg"), QStringLiteral("Müller")};
+        QTest::newRow("no file, ANSI text that would read as UTF-8: written in UTF-8")
+            << QByteArray() << QStringList{QStringLiteral("Ã¼ber")}
+            << QByteArray("\xc3\x83\xc2\xbc" "ber\r\n") << QStringList{QStringLiteral("Ã¼ber")};
+    }
+
+    void appendKeepsTheFileInOneEncoding()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QStringList, appended);
+        QFETCH(QByteArray, after);
+        QFETCH(QStringList, loaded);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("liste.txt"));
+        if (!before.isEmpty())
+            STOP_ON_FAILURE(writeFile(file, before));
+        Window w(appended);
+        QVERIFY(w.typeAhead.Save(file, true));
+        QCOMPARE(readFile(file), after);
+        w.combo->removeAllRows();
+        QVERIFY(w.typeAhead.Load(file));
+        QCOMPARE(w.entries(), loaded);
     }
 
     void failedFilesSetLastError_data()

@@ -210,6 +210,14 @@ private slots:
         QTest::newRow("a refused delete records nothing")
             << QStringList{QStringLiteral("answer cancel"), QStringLiteral("click 1 Text"), QStringLiteral("delete")} << none
             << none << none << none;
+        QTest::newRow("typing kept through a refused delete is a change")
+            << QStringList{QStringLiteral("click 1 Text"), QStringLiteral("type X"), QStringLiteral("answer cancel"),
+                           QStringLiteral("delete"), QStringLiteral("commit")}
+            << none << QStringList{QStringLiteral("2|20|X")} << none << QStringList{QStringLiteral("2|20|beta")};
+        QTest::newRow("typing in the add-row kept through a refused delete is an insert")
+            << QStringList{QStringLiteral("click 3 Text"), QStringLiteral("type n"), QStringLiteral("answer cancel"),
+                           QStringLiteral("delete"), QStringLiteral("commit")}
+            << QStringList{QStringLiteral("1New|~|n")} << none << none << none;
         QTest::newRow("a BeforeUpdate veto records nothing")
             << QStringList{QStringLiteral("veto on"), QStringLiteral("click 0 Text"), QStringLiteral("type X"),
                            QStringLiteral("key Down"), QStringLiteral("commit")}
@@ -270,6 +278,31 @@ private slots:
         QVERIFY(!m_changes->HasChanged());
         run({QStringLiteral("click 6 Text"), QStringLiteral("type n"), QStringLiteral("key Up")});
         QCOMPARE(records(m_changes->GetInsert()), QStringList{QStringLiteral("4New|~|n")});
+    }
+
+    // Keys that look like own keys but came with the rows are stored rows: a change updates
+    // them, a delete deletes them, and no own key given out later equals one of them.
+    void loadedKeysShapedLikeOwnKeysAreStoredRows()
+    {
+        grid().setCellText(0, 0, QStringLiteral("1New"));
+        grid().setCellText(2, 0, QStringLiteral("3New"));
+        m_changes->Grid(&grid());
+        run({QStringLiteral("click 0 Text"), QStringLiteral("type X"), QStringLiteral("key Down"),
+             QStringLiteral("select 2"), QStringLiteral("delete"),
+             QStringLiteral("click 2 Text"), QStringLiteral("type n"), QStringLiteral("key Up"),
+             QStringLiteral("click 3 Text"), QStringLiteral("type m"), QStringLiteral("key Up")});
+        QCOMPARE(records(m_changes->GetChanged()), QStringList{QStringLiteral("1New|10|X")});
+        QCOMPARE(records(m_changes->GetUnchanged()), QStringList{QStringLiteral("1New|10|alpha")});
+        QCOMPARE(records(m_changes->GetDeleted()), QStringList{QStringLiteral("3New|30|gamma")});
+        QCOMPARE(records(m_changes->GetInsert()), (QStringList{QStringLiteral("2New|~|n"), QStringLiteral("4New|~|m")}));
+        QVERIFY(m_changes->IsOwnKey(QStringLiteral("2New")));
+        QVERIFY(!m_changes->IsOwnKey(QStringLiteral("1New")));
+        QVERIFY(!m_changes->IsOwnKey(QStringLiteral("3New")));
+        // Deleting a new row takes it out of the sets; deleting the stored "1New" records it.
+        run({QStringLiteral("select 2"), QStringLiteral("delete"), QStringLiteral("select 0"), QStringLiteral("delete")});
+        QCOMPARE(records(m_changes->GetInsert()), QStringList{QStringLiteral("4New|~|m")});
+        QCOMPARE(records(m_changes->GetChanged()), QStringList());
+        QCOMPARE(records(m_changes->GetDeleted()), (QStringList{QStringLiteral("3New|30|gamma"), QStringLiteral("1New|10|X")}));
     }
 
     void reboundTrackerStartsAfresh()

@@ -391,6 +391,50 @@ private slots:
         QCOMPARE(grid().row(), 1); // the row that slid up
     }
 
+    void aRefusedDeleteKeepsTheEdit_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("byHandler"); // else by the grid's own prompt
+        QTest::addColumn<QStringList>("rowBefore");
+        QTest::newRow("stored row, handler") << 1 << true << QStringList{QStringLiteral("2"), QStringLiteral("20"), QStringLiteral("beta"), QStringLiteral("0")};
+        QTest::newRow("stored row, prompt") << 1 << false << QStringList{QStringLiteral("2"), QStringLiteral("20"), QStringLiteral("beta"), QStringLiteral("0")};
+        QTest::newRow("add-row, handler") << 3 << true << QStringList{QString(), QString(), QString(), QString()};
+    }
+
+    void aRefusedDeleteKeepsTheEdit()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, byHandler);
+        QFETCH(QStringList, rowBefore);
+        m_log.vetoDelete = byHandler;
+        QStringList seenByHandlers;
+        connect(&grid(), &EditGrid::beforeDelete, this, [&] { seenByHandlers = grid().rowValues(row); });
+        grid().setDeletePrompt([](int) { return false; });
+        clickCell(grid(), row, 1);
+        type(grid(), QStringLiteral("77"));
+        press(grid(), Qt::Key_Tab);
+        type(grid(), QStringLiteral("typed"));
+        press(grid(), Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(seenByHandlers, rowBefore); // the question is about the row as stored
+        QVERIFY(!m_log.events.contains(QStringLiteral("AfterDelete")));
+        QCOMPARE(grid().cellText(row, 1), QStringLiteral("77"));
+        QCOMPARE(grid().cellText(row, 2), QStringLiteral("typed"));
+        QVERIFY(grid().isRowEditing());
+        QCOMPARE(grid().rowBeforeEdit(), rowBefore);
+        QVERIFY(grid().cellEditor());
+        QCOMPARE(qobject_cast<QLineEdit *>(grid().cellEditor())->text(), QStringLiteral("typed"));
+        // Typing goes on in the same cell; Escape takes back only that cell's typing.
+        type(grid(), QStringLiteral("!"));
+        QCOMPARE(grid().cellText(row, 2), QStringLiteral("typed!"));
+        press(grid(), Qt::Key_Escape);
+        QCOMPARE(grid().cellText(row, 2), rowBefore.value(2));
+        QCOMPARE(grid().cellText(row, 1), QStringLiteral("77"));
+        m_log.take();
+        QVERIFY(grid().commitRow());
+        QVERIFY(m_log.events.contains(QStringLiteral("AfterUpdate")));
+        QCOMPARE(grid().rowValues(row).value(1), QStringLiteral("77"));
+    }
+
     void typingRightAfterAClickOnTheCurrentCellEdits()
     {
         clickCell(grid(), 1, 2);

@@ -1,0 +1,82 @@
+#!/usr/bin/python3
+"""The staff editor of the real Alarm program refuses a person numbered "0".
+
+Outer run: starts itself again inside xvfb-run and dbus-run-session, all under one time limit.
+Inner run, on a throw-away program folder with a fresh database: in "Personal" a new person
+with the number "0" (the roster's "nobody") is typed into the add row and saved; the save is
+refused with the message that names the column "No.", the window stays open with the row, and
+nothing reaches the table. A picture of the refusal goes to e2e-screenshots/staff_number_0.png.
+Exit 77 (skipped) when the display, the session bus or the accessibility bus is not there.
+"""
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True  # keep the source tree clean of caches
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import e2e_support as e2e  # noqa: E402
+from e2e_windows import LOGIN_LIMIT_S, TAB, Session, make_folder, row  # noqa: E402
+
+TOTAL_LIMIT_S = 110
+BAD_NUMBER_TEXT = "Bitte in der Spalte No. eine ganze Zahl ab 1 eintragen, nur aus Ziffern und ohne führende 0!"
+STAFF = "SELECT count(*) FROM Personal"
+
+
+def number_zero_refused(pyatspi, session, program, db):
+    before = row(db, STAFF)
+    window = session.open("p", "Personal", password="alarm")
+    session.to_add_row(window, "Personaldaten")
+    # No., Vorname, Name, Strasse, PLZ, Ort
+    for text in ("0", "Erika", "Muster", "Hauptstr 1", "12345", "Hier"):
+        session.keys.type(text)
+        session.keys.key(TAB)
+    time.sleep(0.5)
+    program.press_button(window, "Speichern")
+    box = e2e.wait_for("message '%s'" % BAD_NUMBER_TEXT, lambda: program.window_with_text(BAD_NUMBER_TEXT), 30)
+    e2e.wait_for("the message's OK button", lambda: program.button(box, "OK"), 10)
+    time.sleep(0.5)  # let the box paint
+    shot = e2e.screenshot("staff_number_0")
+    if shot:
+        print("screenshot: " + shot, flush=True)
+    assert row(db, STAFF) == before, "a person numbered 0 was stored"
+    program.press_button(box, "OK")
+    e2e.wait_for("message to close", lambda: program.window_with_text(BAD_NUMBER_TEXT) is None, 30)
+    assert session.child_window("Personal") is not None, "the window closed after the refusal"
+    grid = e2e.find(session.child_window("Personal"),
+                    lambda n: n.getRole() == pyatspi.ROLE_TABLE and e2e.name_of(n) == "Personaldaten")
+    assert e2e.find(grid, lambda n: e2e.name_of(n) == "Erika" or e2e.text_of(n) == "Erika") is not None, \
+        "the refused row is no longer in the grid"
+    assert row(db, STAFF) == before, "a person numbered 0 was stored"
+
+
+def inner(args):
+    if not e2e.bus_reachable():
+        return e2e.skip("the accessibility bus cannot be reached")
+    import pyatspi
+
+    work = tempfile.mkdtemp(prefix="alarm-e2e-staff-")
+    folder, db = make_folder(args, work)
+    log = os.path.join(work, "alarm.log")
+    program = None
+    try:
+        program = e2e.Program(pyatspi, folder, log)
+        e2e.wait_for("Alarm on the accessibility bus", program.app, 60)
+        program.login("alarm", LOGIN_LIMIT_S)
+        session = Session(pyatspi, program, "Alarm  Version " + args.version)
+        number_zero_refused(pyatspi, session, program, db)
+        print("PASS", flush=True)
+        return 0
+    except (AssertionError, TimeoutError) as e:
+        print("FAIL: %s" % e, flush=True)
+        e2e.print_log(log)
+        return 1
+    finally:
+        if program is not None:
+            program.stop()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(e2e.main(__file__, inner, TOTAL_LIMIT_S))
