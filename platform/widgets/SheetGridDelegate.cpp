@@ -41,12 +41,13 @@ void SheetGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const QString text = index.data(Qt::DisplayRole).toString();
     if (!text.trimmed().isEmpty()) {
         painter->setFont(option.font);
-        // On a hatch the number gets a rim of the plain fill, so no line touches its strokes.
+        // On a hatch the number stands on a patch of the plain fill just around its ink, so no
+        // line crosses it while the rest of the cell keeps the mark.
         if (pattern != 1) {
-            painter->setPen(fore);
-            for (const QPoint offset : {QPoint(-1, -1), QPoint(0, -1), QPoint(1, -1), QPoint(-1, 0), QPoint(1, 0),
-                                        QPoint(-1, 1), QPoint(0, 1), QPoint(1, 1)})
-                painter->drawText(r.translated(offset), Qt::AlignCenter, text);
+            const QFontMetrics metrics = painter->fontMetrics();
+            const QRect line = metrics.boundingRect(r, Qt::AlignCenter, text);
+            const QRect ink = metrics.tightBoundingRect(text).translated(line.left(), line.top() + metrics.ascent());
+            painter->fillRect(ink.adjusted(-1, -1, 1, 1) & r, fore);
         }
         painter->setPen(textOn(fore));
         painter->drawText(r, Qt::AlignCenter, text);

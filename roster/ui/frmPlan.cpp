@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,6 +35,23 @@ W *named(W *widget, const char *name)
     return widget;
 }
 
+// A field reached by its label's access key has its whole text selected, so typing replaces it,
+// also when the field had the focus already (then it gets no focus-in that would select).
+class SelectOnAccessKey : public QObject
+{
+public:
+    SelectOnAccessKey(QLineEdit *edit, QObject *parent) : QObject(parent), m_edit(edit) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Shortcut)
+            m_edit->selectAll();
+        return false;
+    }
+
+private:
+    QLineEdit *m_edit;
+};
+
 // The caption carries the field's access key. An editable combo is reached through its edit
 // field (the combo itself offers assistive technology no focus and reports its text as name),
 // so the field gets the caption as accessible name too.
@@ -44,8 +62,13 @@ QLabel *label(const QString &caption, const char *name, QWidget *buddy, QWidget 
     QString plain = caption;
     plain.remove(QLatin1Char('&'));
     buddy->setAccessibleName(plain);
-    if (auto *combo = qobject_cast<QComboBox *>(buddy); combo && combo->lineEdit())
-        combo->lineEdit()->setAccessibleName(plain);
+    QLineEdit *edit = qobject_cast<QLineEdit *>(buddy);
+    if (auto *combo = qobject_cast<QComboBox *>(buddy))
+        edit = combo->lineEdit();
+    if (edit) {
+        edit->setAccessibleName(plain);
+        l->installEventFilter(new SelectOnAccessKey(edit, l));
+    }
     return l;
 }
 

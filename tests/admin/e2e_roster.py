@@ -16,6 +16,7 @@ import datetime
 import os
 import shutil
 import sqlite3
+import subprocess
 import sys
 import tempfile
 import time
@@ -36,6 +37,21 @@ STAFF = (("1", "Anna", "Roth", 0x0000FF), ("10", "Zoe", "Zehn", 0xFF0000), ("2",
 def picker_text(day):
     """A date as the pickers show it in the C locale: "6 Dec 2026"."""
     return "%d %s %d" % (day.day, MONTHS[day.month - 1], day.year)
+
+
+def window_shot(name, title):
+    """The screen as e2e.screenshot saves it, and the top-level window with this title on its
+    own: without a window manager a dialog's contents may be missing from the root picture."""
+    e2e.screenshot(name)
+    folder = os.environ.get("ALARM_E2E_SCREENSHOTS") or os.path.join(os.getcwd(), "e2e-screenshots")
+    if shutil.which("xwininfo") is None:
+        return
+    tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
+    ids = [line.split()[0] for line in tree.splitlines() if '"%s"' % title in line]
+    if ids:
+        with open(os.path.join(folder, name + "_window.png"), "wb") as out:
+            subprocess.run("xwd -silent -id %s | xwdtopnm 2>/dev/null | pnmtopng 2>/dev/null" % ids[0],
+                           shell=True, stdout=out)
 
 
 def roster(db):
@@ -129,16 +145,19 @@ def swap_refuses(pyatspi, session, program, db, window):
     # Text that arrives without keys: the combo's earlier choice (Zehn) must not count.
     old.queryEditableText().setTextContents("Zehnx")
     e2e.wait_for("'Zehnx' shown", lambda: e2e.text_of(old) == "Zehnx", 10)
-    e2e.screenshot("roster_swap")
+    window_shot("roster_swap", "Personal tauschen")
     before = roster(db)
     program.press_button(dialog, "Tauschen")
     box = e2e.wait_for("the refusal", lambda: program.window_with_text(REFUSAL), 30)
+    window_shot("roster_swap_refused", e2e.name_of(box))
     program.press_button(box, "OK")
     e2e.wait_for("the refusal to close", lambda: program.window_with_text(REFUSAL) is None, 30)
     assert roster(db) == before, "a refused swap changed the roster"
     program.press_button(dialog, "Schliessen")
+    # The dialog stays loaded for the next swap: hidden, not gone.
     e2e.wait_for("the swap dialog to close", lambda: not any(
-        e2e.name_of(w) == "Personal tauschen" for w in program.windows()), 30)
+        e2e.name_of(w) == "Personal tauschen" and w.getState().contains(pyatspi.STATE_SHOWING)
+        for w in program.windows()), 30)
     print("swap dialog: 'Zehnx' refused, roster unchanged", flush=True)
 
 

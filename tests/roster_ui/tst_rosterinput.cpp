@@ -185,9 +185,17 @@ void TestRosterInput::inputsByKeyAndAssistiveTechnology()
     QAccessibleInterface *iface = accessible(editPart(input));
     QCOMPARE(iface->text(QAccessible::Name), name);
 
-    w.grid().setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(&w, Qt::Key(key), Qt::AltModifier);
-    QVERIFY2(holdsFocus(input), "the access key does not reach the field");
+    // Reached by its access key, from elsewhere or from within, a field's text is selected.
+    auto *edit = qobject_cast<QLineEdit *>(editPart(input));
+    for (QWidget *from : {static_cast<QWidget *>(&w.grid()), input}) {
+        from->setFocus(Qt::OtherFocusReason);
+        if (edit)
+            edit->deselect();
+        QTest::keyClick(&w, Qt::Key(key), Qt::AltModifier);
+        QVERIFY2(holdsFocus(input), "the access key does not reach the field");
+        if (edit)
+            QCOMPARE(edit->selectedText(), edit->text());
+    }
 
     w.grid().setFocus(Qt::OtherFocusReason);
     QVERIFY(iface->actionInterface());
@@ -509,12 +517,16 @@ void TestRosterInput::weekendCellsShowThePersonAsWeekdaysDo()
     // The person's colour fills the cell on both days; the weekend keeps its hatch.
     QVERIFY2(weekend.share(blue) > 0.6, qPrintable(QString::number(weekend.share(blue))));
     QVERIFY(weekday.share(blue) > 0.6);
-    QVERIFY(weekend.share(hatch) > 0.02);
+    QVERIFY(weekend.share(hatch) > 0.0);
     QCOMPARE(weekday.share(hatch), 0.0);
     QVERIFY(freeWeekend.share(hatch) > 0.05);
     QCOMPARE(freeWeekday.share(hatch), 0.0);
-    // The number stands out in the same white strokes on both days.
+    // The number stands out in the same white strokes on both days; no hatch line crosses it.
     QVERIFY(weekend.nearWhite() > 0.02);
     QCOMPARE(weekend.nearWhite(), weekday.nearWhite());
+    const QFontMetrics metrics = grid.fontMetrics();
+    const QRect line = metrics.boundingRect(weekend.image.rect(), Qt::AlignCenter, QStringLiteral("10"));
+    const QRect ink = metrics.tightBoundingRect(QStringLiteral("10")).translated(line.left(), line.top() + metrics.ascent());
+    QCOMPARE(Pixels{weekend.image.copy(ink)}.share(hatch), 0.0);
     QVERIFY(modal.requests().isEmpty());
 }
