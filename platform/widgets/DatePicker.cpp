@@ -56,6 +56,20 @@ void DatePicker::setDate(const QDate &date)
     setText(QLocale().toString(date, m_format));
 }
 
+QSize DatePicker::sizeHint() const
+{
+    const QLocale locale;
+    int text = 0;
+    for (int month = 1; month <= 12; ++month)
+        text = qMax(text, fontMetrics().horizontalAdvance(locale.toString(QDate(2000, month, 28), m_format)));
+    QSize hint = QLineEdit::sizeHint();
+    // Frame and margins as the line edit counts them (the calendar button's room included)
+    // around its usual room for 17 characters.
+    const int chrome = hint.width() - fontMetrics().horizontalAdvance(QLatin1Char('x')) * 17;
+    hint.setWidth(text + qMax(0, chrome));
+    return hint;
+}
+
 void DatePicker::keyPressEvent(QKeyEvent *event)
 {
     const bool altDown = event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier);

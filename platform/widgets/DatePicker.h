@@ -24,6 +24,9 @@ public:
     QString displayFormat() const { return m_format; }
 
     void showCalendar();
+    // As wide as the longest date of the format and the calendar button, like the date editor
+    // it stands in for, so windows keep their layout.
+    QSize sizeHint() const override;
     // The pop-up's calendar; null until it first opened.
     QCalendarWidget *calendar() const { return m_calendar; }
 
