@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QDateEdit>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLocale>
@@ -58,16 +59,15 @@ void DatePicker::setDate(const QDate &date)
 
 QSize DatePicker::sizeHint() const
 {
-    const QLocale locale;
-    int text = 0;
-    for (int month = 1; month <= 12; ++month)
-        text = qMax(text, fontMetrics().horizontalAdvance(locale.toString(QDate(2000, month, 28), m_format)));
-    QSize hint = QLineEdit::sizeHint();
-    // Frame and margins as the line edit counts them (the calendar button's room included)
-    // around its usual room for 17 characters.
-    const int chrome = hint.width() - fontMetrics().horizontalAdvance(QLatin1Char('x')) * 17;
-    hint.setWidth(text + qMax(0, chrome));
-    return hint;
+    if (!m_sizeHint.isValid()) {
+        // Measured on the date editor itself: the style decides its frame and button.
+        QDateEdit editor;
+        editor.setFont(font());
+        editor.setCalendarPopup(true);
+        editor.setDisplayFormat(m_format);
+        m_sizeHint = editor.sizeHint();
+    }
+    return m_sizeHint;
 }
 
 void DatePicker::keyPressEvent(QKeyEvent *event)

@@ -24,9 +24,10 @@ public:
     QString displayFormat() const { return m_format; }
 
     void showCalendar();
-    // As wide as the longest date of the format and the calendar button, like the date editor
-    // it stands in for, so windows keep their layout.
+    // The size of Qt's date editor with the same format and a calendar pop-up, which this
+    // field stands in for: windows keep their layout.
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
     // The pop-up's calendar; null until it first opened.
     QCalendarWidget *calendar() const { return m_calendar; }
 
@@ -43,4 +44,5 @@ private:
     QString m_format;
     QFrame *m_popup = nullptr;
     QCalendarWidget *m_calendar = nullptr;
+    mutable QSize m_sizeHint;
 };
