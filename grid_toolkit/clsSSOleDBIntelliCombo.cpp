@@ -19,7 +19,7 @@ class ComboTarget : public TypeAheadTarget
 public:
     explicit ComboTarget(DataCombo &combo) : m_combo(combo) {}
     int rowCount() const override { return m_combo.rows(); }
-    QString rowText(int row) const override { return m_combo.columnText(row, 0); }
+    QString rowText(int row) const override { return m_combo.entryText(row); }
     void setCurrentRow(int row) override { m_combo.setRow(row); }
     void clearListSelection() override { m_combo.clearListSelection(); }
     void showCompletion(const QString &text, int selStart, int selLength) override
@@ -216,7 +216,7 @@ int clsSSOleDBIntelliCombo::GetIndex(const QString &text) const
     if (!M_cboCombo)
         return -1;
     for (int row = 0; row < M_cboCombo->rows(); ++row) {
-        if (M_cboCombo->columnText(row, 0) == text)
+        if (M_cboCombo->entryText(row) == text)
             return row;
     }
     return -1;

@@ -22,6 +22,11 @@ QString invalidTime(const QString &typed)
     return QStringLiteral("Die Uhrzeit \"%1\" ist keine gültige Uhrzeit (H:MM, 0:00 bis 23:59)!").arg(typed);
 }
 
+QString invalidDate(const QString &typed)
+{
+    return QStringLiteral("Das Datum \"%1\" ist kein gültiges Datum!").arg(typed);
+}
+
 QString noPerson()
 {
     return QStringLiteral("Es ist noch keine Person ausgewählt!");

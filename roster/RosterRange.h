@@ -46,6 +46,7 @@ extern const char *const TimeMissing;        // "Eine der Uhrzeiten ist noch nic
 extern const char *const OverwriteQuestion;  // "Wollen Sie die bestehenden Eintragungen überschreiben?"
 QString startTimeAfterEnd();                 // two lines: only allowed with repetition
 QString invalidTime(const QString &typed);
+QString invalidDate(const QString &typed);
 QString noPerson();
 }
 

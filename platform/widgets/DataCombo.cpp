@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -50,6 +51,11 @@ int DataCombo::columns() const
     return m_model->columnCount();
 }
 
+void DataCombo::setEntryColumn(int column)
+{
+    keepingEditText([&] { setModelColumn(qBound(0, column, columns() - 1)); });
+}
+
 void DataCombo::addRow(const QStringList &values)
 {
     QList<QStandardItem *> items;
@@ -64,6 +70,14 @@ void DataCombo::addRow(const QStringList &values)
             setCurrentIndex(-1);
     });
     m_row = row;
+}
+
+void DataCombo::addRow(const QString &entry)
+{
+    QStringList values;
+    for (int c = 0; c < entryColumn(); ++c)
+        values << QString();
+    addRow(values << entry);
 }
 
 void DataCombo::removeRow(int row)
@@ -107,6 +121,18 @@ void DataCombo::setRow(int row)
 QString DataCombo::columnValue(int column) const
 {
     return m_row < 0 ? QString() : columnText(m_row, column);
+}
+
+int DataCombo::shownRow() const
+{
+    const QString shown = Text();
+    if (m_row >= 0 && entryText(m_row) == shown)
+        return m_row;
+    for (int row = 0; row < rows(); ++row) {
+        if (entryText(row) == shown)
+            return row;
+    }
+    return -1;
 }
 
 QString DataCombo::Text() const
@@ -158,6 +184,19 @@ void DataCombo::setBackColor(const QColor &color)
     QPalette own = this->palette();
     own.setColor(QPalette::Base, color);
     setPalette(own);
+}
+
+void DataCombo::showPopup()
+{
+    auto *table = qobject_cast<QTableView *>(view());
+    if (table) {
+        table->resizeColumnsToContents();
+        int width = table->frameWidth() * 2 + table->verticalScrollBar()->sizeHint().width();
+        for (int c = 0; c < columns(); ++c)
+            width += table->columnWidth(c);
+        table->setMinimumWidth(qMax(width, this->width()));
+    }
+    QComboBox::showPopup();
 }
 
 void DataCombo::clearListSelection()

@@ -5,10 +5,20 @@
 #include <QPainter>
 
 namespace {
-// Text stays readable on any fill: dark fills get light text.
+// Text stays readable on any fill: dark fills get light text. Darkness as the eye sees it,
+// so a pure blue counts as dark.
 QColor textOn(const QColor &fill)
 {
-    return fill.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black);
+    const int luma = (299 * fill.red() + 587 * fill.green() + 114 * fill.blue()) / 1000;
+    return luma < 140 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+// The hatch is drawn in the background colour; on a fill of nearly that colour it would
+// vanish, so it is darkened there.
+QColor hatchOn(const QColor &fill, const QColor &back)
+{
+    const int distance = qAbs(fill.red() - back.red()) + qAbs(fill.green() - back.green()) + qAbs(fill.blue() - back.blue());
+    return distance < 96 ? back.darker(160) : back;
 }
 }
 
@@ -23,23 +33,27 @@ void SheetGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     }
     painter->save();
     const QRect r = option.rect;
-    QColor underText;
-    if (pattern == 1) {
-        painter->fillRect(r, fore);
-        underText = fore;
-    } else {
-        painter->fillRect(r, back);
-        painter->fillRect(r, QBrush(fore, Qt::BDiagPattern));
-        underText = back;
-    }
+    // Both patterns fill the cell with the foreground colour, so a person's colour reads the
+    // same on every day; pattern 4 marks its cell with a hatch over the fill.
+    painter->fillRect(r, fore);
+    if (pattern != 1)
+        painter->fillRect(r, QBrush(hatchOn(fore, back), Qt::BDiagPattern));
     const QString text = index.data(Qt::DisplayRole).toString();
     if (!text.trimmed().isEmpty()) {
-        painter->setPen(textOn(underText));
         painter->setFont(option.font);
+        // On a hatch the number stands on a patch of the plain fill just around its ink, so no
+        // line crosses it while the rest of the cell keeps the mark.
+        if (pattern != 1) {
+            const QFontMetrics metrics = painter->fontMetrics();
+            const QRect line = metrics.boundingRect(r, Qt::AlignCenter, text);
+            const QRect ink = metrics.tightBoundingRect(text).translated(line.left(), line.top() + metrics.ascent());
+            painter->fillRect(ink.adjusted(-1, -1, 1, 1) & r, fore);
+        }
+        painter->setPen(textOn(fore));
         painter->drawText(r, Qt::AlignCenter, text);
     }
     if (option.state & QStyle::State_HasFocus) {
-        painter->setPen(QPen(textOn(underText), 1, Qt::DotLine));
+        painter->setPen(QPen(textOn(fore), 1, Qt::DotLine));
         painter->drawRect(r.adjusted(0, 0, -1, -1));
     }
     painter->restore();

@@ -20,7 +20,7 @@ void IntelliStaffCombo::addRow(const QStringList &fields)
 
 int IntelliStaffCombo::row() const
 {
-    return Row();
+    return shownRow();
 }
 
 QString IntelliStaffCombo::columnText(int row, const QString &column) const

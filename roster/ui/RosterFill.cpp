@@ -7,10 +7,7 @@
 #include "SheetGrid.h"
 #include "modPlanGlobal.h"
 
-#include <QComboBox>
-#include <QHeaderView>
-#include <QStandardItemModel>
-#include <QTableView>
+#include "DataCombo.h"
 
 namespace {
 void paint(SheetGrid &grid, const RosterPicture &picture)
@@ -29,9 +26,6 @@ void paint(SheetGrid &grid, const RosterPicture &picture)
     }
     grid.setRedraw(true);
 }
-
-constexpr int NumberColumn = 0;
-constexpr int NameColumn = 2;
 }
 
 void SetSlotHeadings(SheetGrid &Grid)
@@ -61,47 +55,23 @@ void FillGridDay(DbConnection &cn, const QDate &day, SheetGrid &Grid)
     paint(Grid, PaintDay(cn, day));
 }
 
-void FillCmbStaff(DbConnection &cn, QComboBox &Combo)
+void FillCmbStaff(DbConnection &cn, DataCombo &Combo)
 {
     Procedure proc("[Functions] Public Sub FillCmbStaff(ByVal Combo As SSDBCombo)", {CallParam::object("Combo")});
     proc.run([&] {
-        auto *model = qobject_cast<QStandardItemModel *>(Combo.model());
-        if (!model) {
-            model = new QStandardItemModel(&Combo);
-            Combo.setModel(model);
-            auto *view = new QTableView(&Combo);
-            view->horizontalHeader()->hide();
-            view->verticalHeader()->hide();
-            view->setSelectionBehavior(QAbstractItemView::SelectRows);
-            view->setShowGrid(false);
-            Combo.setView(view);
-        }
-        model->clear();
-        model->setColumnCount(3);
-        Combo.setModelColumn(NameColumn);
+        Combo.removeAllRows();
         const std::vector<StaffRow> staff = ReadStaff(cn);
-        for (const StaffRow &person : staff) {
-            QList<QStandardItem *> row;
-            for (const QString &field : {person.lfdNr, person.Vorname, person.Name}) {
-                auto *item = new QStandardItem(field);
-                item->setEditable(false);
-                row << item;
-            }
-            row.first()->setData(person.rowText(), Qt::AccessibleDescriptionRole);
-            model->appendRow(row);
-        }
-        if (!staff.empty()) {
-            Combo.setCurrentIndex(0);
-            if (auto *view = qobject_cast<QTableView *>(Combo.view()))
-                view->resizeColumnsToContents();
-        }
+        if (staff.empty())
+            return;
+        for (const StaffRow &person : staff)
+            Combo.addRow(QStringList{person.lfdNr, person.Vorname, person.Name});
+        Combo.setRow(0);
+        Combo.setText(staff.front().Name);
     });
 }
 
-QString ChosenStaffNumber(const QComboBox &Combo)
+QString ChosenStaffNumber(const DataCombo &Combo)
 {
-    const int row = Combo.currentIndex();
-    if (row < 0)
-        return QString();
-    return Combo.model()->index(row, NumberColumn).data().toString();
+    const int row = Combo.shownRow();
+    return row < 0 ? QString() : Combo.columnText(row, StaffNumberColumn);
 }

@@ -3,7 +3,7 @@
 #include <QDate>
 
 class DbConnection;
-class QComboBox;
+class DataCombo;
 class SheetGrid;
 
 // Painting the roster grids and filling the person combo of the month window.
@@ -16,12 +16,17 @@ void FillGridPlan(const QDate &FillDate, SheetGrid &Grid);
 // Today's roster (or `day`'s) into a three-row grid, on the caller's connection.
 void FillGridDay(DbConnection &cn, const QDate &day, SheetGrid &Grid);
 
-// Replaces the combo's rows by all staff (number, first name, surname; shown: the surname),
-// read on `cn`; the first person is chosen. With no staff the combo stays empty.
-void FillCmbStaff(DbConnection &cn, QComboBox &Combo);
+// The person combo's columns: number, first name, surname; the surname is the entry.
+constexpr int StaffNumberColumn = 0;
+constexpr int StaffNameColumn = 2;
 
-// The number (lfdNr) of the person chosen in a combo filled by FillCmbStaff; empty when none.
-QString ChosenStaffNumber(const QComboBox &Combo);
+// Replaces the combo's rows by all staff ordered by surname, read on `cn`; the first person is
+// chosen and their surname shown. With no staff the combo is empty and its text unchanged.
+void FillCmbStaff(DbConnection &cn, DataCombo &Combo);
+
+// The number (lfdNr) of the person whose surname the combo shows now (the chosen row when it is
+// that person, else the first with that surname); empty when the text names nobody.
+QString ChosenStaffNumber(const DataCombo &Combo);
 
 // Column headings of the roster grids: column c (1 to 49) the hour (c - 1) / 2 over "00" or "30".
 void SetSlotHeadings(SheetGrid &Grid);

@@ -16,7 +16,8 @@ public:
     virtual QWidget *widget() = 0;
     virtual void removeAll() = 0;
     virtual void addRow(const QStringList &fields) = 0;
-    // The chosen row; -1 when nothing is chosen or the text names no row.
+    // The row of the person the combo shows now, found again from its text (the chosen row
+    // when the text is that row's name); -1 when the text is no listed name.
     virtual int row() const = 0;
     virtual QString columnText(int row, const QString &column) const = 0;
     virtual int rowCount() const = 0;

@@ -11,6 +11,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 
@@ -53,6 +54,9 @@ frmPersonaltausch::frmPersonaltausch(const QString &connectionString, std::funct
     m_neuCombo = neu;
     Label1->setBuddy(alt);
     Label3->setBuddy(neu);
+    // Assistive technology reaches an editable combo through its edit field.
+    alt->lineEdit()->setAccessibleName(Label1->text());
+    neu->lineEdit()->setAccessibleName(Label3->text());
 
     auto *layout = new QGridLayout(this);
     layout->addWidget(cmdCancel, 0, 0);
@@ -128,7 +132,8 @@ void frmPersonaltausch::cmdChange_Click()
             ModalSeam::msgBox(QString::fromUtf8(RosterText::StartDateAfterEnd), MsgBoxStyle::OKOnly);
             return;
         }
-        // A person typed but not found leaves no row: the swap must name two real persons.
+        // Each person is found again from the text shown now: text that came by paste, drop or
+        // assistive technology moves no chosen row, and a name nobody has is no person.
         const int oldRow = m_alt->row();
         const int newRow = m_neu->row();
         if (oldRow < 0 || newRow < 0) {

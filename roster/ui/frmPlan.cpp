@@ -1,5 +1,7 @@
 #include "frmPlan.h"
 
+#include "DataCombo.h"
+#include "DatePicker.h"
 #include "Functions.h"
 #include "ModalSeam.h"
 #include "Procedure.h"
@@ -7,6 +9,7 @@
 #include "RosterRange.h"
 #include "SheetGrid.h"
 #include "SlotTime.h"
+#include "clsSSOleDBIntelliCombo.h"
 #include "frmPersonaltausch.h"
 #include "modPlanGlobal.h"
 
@@ -14,11 +17,11 @@
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,10 +35,40 @@ W *named(W *widget, const char *name)
     return widget;
 }
 
+// A field reached by its label's access key has its whole text selected, so typing replaces it,
+// also when the field had the focus already (then it gets no focus-in that would select).
+class SelectOnAccessKey : public QObject
+{
+public:
+    SelectOnAccessKey(QLineEdit *edit, QObject *parent) : QObject(parent), m_edit(edit) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Shortcut)
+            m_edit->selectAll();
+        return false;
+    }
+
+private:
+    QLineEdit *m_edit;
+};
+
+// The caption carries the field's access key. An editable combo is reached through its edit
+// field (the combo itself offers assistive technology no focus and reports its text as name),
+// so the field gets the caption as accessible name too.
 QLabel *label(const QString &caption, const char *name, QWidget *buddy, QWidget *parent)
 {
     auto *l = named(new QLabel(caption, parent), name);
     l->setBuddy(buddy);
+    QString plain = caption;
+    plain.remove(QLatin1Char('&'));
+    buddy->setAccessibleName(plain);
+    QLineEdit *edit = qobject_cast<QLineEdit *>(buddy);
+    if (auto *combo = qobject_cast<QComboBox *>(buddy))
+        edit = combo->lineEdit();
+    if (edit) {
+        edit->setAccessibleName(plain);
+        l->installEventFilter(new SelectOnAccessKey(edit, l));
+    }
     return l;
 }
 
@@ -69,31 +102,32 @@ frmPlan::~frmPlan()
 
 void frmPlan::buildControls()
 {
+    // Access keys avoid the letters of the main window's menus (D, M, F, H, I).
     fraGov = named(new QGroupBox(this), "fraGov");
-    dtpFrom = named(new QDateEdit(fraGov), "dtpFrom");
-    dtpFrom->setCalendarPopup(true);
-    dtpTo = named(new QDateEdit(fraGov), "dtpTo");
-    dtpTo->setCalendarPopup(true);
-    lblVon = label(QStringLiteral("Von"), "lblVon", dtpFrom, fraGov);
-    lblBis = label(QStringLiteral("Bis"), "lblBis", dtpTo, fraGov);
+    dtpFrom = named(new DatePicker(fraGov), "dtpFrom");
+    dtpTo = named(new DatePicker(fraGov), "dtpTo");
+    lblVon = label(QStringLiteral("&Von"), "lblVon", dtpFrom, fraGov);
+    lblBis = label(QStringLiteral("&Bis"), "lblBis", dtpTo, fraGov);
     cmbFrom = timeCombo("cmbFrom", fraGov);
     cmbTo = timeCombo("cmbTo", fraGov);
-    Label1 = label(QStringLiteral("Von Uhrzeit"), "Label1", cmbFrom, fraGov);
-    Label2 = label(QStringLiteral("Bis Uhrzeit"), "Label2", cmbTo, fraGov);
-    cmbStaff = named(new QComboBox(fraGov), "cmbStaff");
-    Label4 = label(QStringLiteral("Person"), "Label4", cmbStaff, fraGov);
+    Label1 = label(QStringLiteral("Von &Uhrzeit"), "Label1", cmbFrom, fraGov);
+    Label2 = label(QStringLiteral("Bis Uhr&zeit"), "Label2", cmbTo, fraGov);
+    cmbStaff = named(new DataCombo(fraGov), "cmbStaff");
+    cmbStaff->setColumns({QStringLiteral("lfdNr"), QStringLiteral("Vorname"), QStringLiteral("Name")});
+    cmbStaff->setEntryColumn(StaffNameColumn);
+    Label4 = label(QStringLiteral("&Person"), "Label4", cmbStaff, fraGov);
     cmbGroup = named(new QComboBox(fraGov), "cmbGroup");
     Label3 = label(QStringLiteral("Gruppe"), "Label3", cmbGroup, fraGov);
     cmbGroup->hide();
     Label3->hide();
 
-    chkRepetition = named(new QCheckBox(QStringLiteral("Wiederholung"), fraGov), "chkRepetition");
+    chkRepetition = named(new QCheckBox(QStringLiteral("&Wiederholung"), fraGov), "chkRepetition");
     frmRepetition = named(new QGroupBox(fraGov), "frmRepetition");
-    optDaily = named(new QRadioButton(QStringLiteral("täglich"), frmRepetition), "optDaily");
-    optPattern = named(new QRadioButton(QStringLiteral("Tage"), frmRepetition), "optPattern");
+    optDaily = named(new QRadioButton(QStringLiteral("täg&lich"), frmRepetition), "optDaily");
+    optPattern = named(new QRadioButton(QStringLiteral("Ta&ge"), frmRepetition), "optPattern");
     optDaily->setChecked(true);
-    const QStringList days = {QStringLiteral("Mon"), QStringLiteral("Die"), QStringLiteral("Mitt"), QStringLiteral("Don"),
-                              QStringLiteral("Fre"), QStringLiteral("Sam"), QStringLiteral("Son")};
+    const QStringList days = {QStringLiteral("Mo&n"), QStringLiteral("Di&e"), QStringLiteral("Mi&tt"), QStringLiteral("D&on"),
+                              QStringLiteral("F&re"), QStringLiteral("S&am"), QStringLiteral("&Son")};
     auto *repetitionLayout = new QGridLayout(frmRepetition);
     repetitionLayout->addWidget(optDaily, 0, 0, 1, 3);
     repetitionLayout->addWidget(optPattern, 0, 3, 1, 4);
@@ -150,6 +184,15 @@ void frmPlan::buildControls()
     layout->addWidget(fraLegendPlan);
     layout->addWidget(grdPlan, 1);
 
+    // Tab follows the eye: the range fields line by line, the repetition beside them, the
+    // buttons, the grid.
+    QList<QWidget *> order = {dtpFrom, cmbFrom, dtpTo, cmbTo, cmbStaff, chkRepetition, optDaily, optPattern};
+    for (QCheckBox *box : m_chkDay)
+        order << box;
+    order << cmdSetzen << cmdLoeschen << cmdTauschen << cmdPrev << cmdRefresh << cmdNext << cmdClose << grdPlan;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+
     connect(cmdSetzen, &QPushButton::clicked, this, &frmPlan::cmdSetzen_Click);
     connect(cmdLoeschen, &QPushButton::clicked, this, &frmPlan::cmdLoeschen_Click);
     connect(cmdTauschen, &QPushButton::clicked, this, &frmPlan::cmdTauschen_Click);
@@ -157,9 +200,19 @@ void frmPlan::buildControls()
     connect(cmdRefresh, &QPushButton::clicked, this, &frmPlan::cmdRefresh_Click);
     connect(cmdNext, &QPushButton::clicked, this, &frmPlan::cmdNext_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmPlan::cmdClose_Click);
-    connect(chkRepetition, &QCheckBox::clicked, this, &frmPlan::chkRepetition_Click);
-    connect(optDaily, &QRadioButton::clicked, this, &frmPlan::optDaily_Click);
-    connect(optPattern, &QRadioButton::clicked, this, &frmPlan::optPattern_Click);
+    // However the boxes change (mouse, Space, an access key, assistive technology, code), the
+    // enabling rule runs.
+    connect(chkRepetition, &QCheckBox::toggled, this, &frmPlan::chkRepetition_Click);
+    connect(optDaily, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            optDaily_Click();
+    });
+    connect(optPattern, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            optPattern_Click();
+    });
+    for (DatePicker *picker : {dtpFrom, dtpTo})
+        connect(picker, &DatePicker::refused, this, [] { ModalSeam::beep(); });
     connect(cmbGroup, qOverload<int>(&QComboBox::activated), this, &frmPlan::cmbGroup_Click);
 }
 
@@ -190,6 +243,11 @@ void frmPlan::Form_Load()
         cn.close();
         cn.open(m_connectionString);
         FillCmbStaff(cn, *cmbStaff);
+        // Typing a surname completes it to the first person whose surname begins so.
+        m_staffTypeAhead = std::make_unique<clsSSOleDBIntelliCombo>();
+        m_staffTypeAhead->Combo(cmbStaff);
+        m_staffTypeAhead->Enabled(true);
+        m_staffTypeAhead->IgnoreCase(true);
 
         grdPlan->setMaxCol(49);
         grdPlan->setColWidth(1, 49, 713);
@@ -246,14 +304,31 @@ void frmPlan::showMonth(const QDate &anyDay)
     FillGridPlan(m_shownMonth, *grdPlan);
 }
 
+bool frmPlan::showsDates(std::initializer_list<DatePicker *> pickers)
+{
+    for (DatePicker *picker : pickers) {
+        if (!picker->date().isValid()) {
+            ModalSeam::msgBox(RosterText::invalidDate(picker->text()), MsgBoxStyle::OKOnly);
+            picker->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
+    return true;
+}
+
 void frmPlan::cmdRefresh_Click()
 {
     Procedure proc("[frmPlan] Public Sub cmdRefresh_Click()");
-    proc.run([&] { showMonth(dtpFrom->date()); });
+    proc.run([&] {
+        if (showsDates({dtpFrom}))
+            showMonth(dtpFrom->date());
+    });
 }
 
 void frmPlan::moveMonth(int months)
 {
+    if (!showsDates({dtpFrom}))
+        return;
     const QDate from = dtpFrom->date();
     const QDate first = QDate(from.year(), from.month(), 1).addMonths(months);
     dtpFrom->setDate(first);
@@ -314,6 +389,8 @@ void frmPlan::cmbGroup_Click()
 
 void frmPlan::applyRange(bool assigning)
 {
+    if (!showsDates({dtpFrom, dtpTo}))
+        return;
     RosterRangeInput input;
     input.from = dtpFrom->date();
     input.to = dtpTo->date();
@@ -356,6 +433,8 @@ void frmPlan::cmdTauschen_Click()
 {
     Procedure proc("[frmPlan] Private Sub cmdTauschen_Click()");
     proc.run([&] {
+        if (!showsDates({dtpFrom, dtpTo}))
+            return;
         if (!m_swap)
             m_swap = new frmPersonaltausch(m_connectionString, [this] { cmdRefresh_Click(); }, this);
         QDate from = dtpFrom->date();

@@ -5,15 +5,19 @@
 #include <QWidget>
 
 #include <array>
+#include <initializer_list>
+#include <memory>
 
 class QCheckBox;
+class DataCombo;
+class DatePicker;
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
 class SheetGrid;
+class clsSSOleDBIntelliCombo;
 class frmPersonaltausch;
 
 // "Einsatzplan": the duty roster's month window, an MDI child of the administration program.
@@ -60,6 +64,8 @@ private:
     void applyRange(bool assigning);
     void showMonth(const QDate &anyDay);
     void moveMonth(int months);
+    // False, after saying so, when a picker's text is no date.
+    bool showsDates(std::initializer_list<DatePicker *> pickers);
 
     QString m_connectionString;
     QDate m_shownMonth;
@@ -67,15 +73,16 @@ private:
 
     QGroupBox *fraGov = nullptr;
     QLabel *lblVon = nullptr;
-    QDateEdit *dtpFrom = nullptr;
+    DatePicker *dtpFrom = nullptr;
     QLabel *lblBis = nullptr;
-    QDateEdit *dtpTo = nullptr;
+    DatePicker *dtpTo = nullptr;
     QLabel *Label1 = nullptr;
     QComboBox *cmbFrom = nullptr;
     QLabel *Label2 = nullptr;
     QComboBox *cmbTo = nullptr;
     QLabel *Label4 = nullptr;
-    QComboBox *cmbStaff = nullptr;
+    DataCombo *cmbStaff = nullptr;
+    std::unique_ptr<clsSSOleDBIntelliCombo> m_staffTypeAhead;
     QLabel *Label3 = nullptr;
     QComboBox *cmbGroup = nullptr;
     QCheckBox *chkRepetition = nullptr;

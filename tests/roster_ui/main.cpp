@@ -1,10 +1,12 @@
+#include "tst_rosterinput.h"
 #include "tst_rosterrange.h"
 #include "tst_rosterwindows.h"
 
 #include <QApplication>
 #include <QtTest>
 
-// Range logic and painting without widgets, then the windows.
+// Range logic and painting without widgets, then the windows, then the windows worked by
+// keyboard, paste and assistive technology.
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -16,6 +18,10 @@ int main(int argc, char **argv)
     {
         TestRosterWindows windows;
         failed |= QTest::qExec(&windows, argc, argv);
+    }
+    {
+        TestRosterInput input;
+        failed |= QTest::qExec(&input, argc, argv);
     }
     return failed;
 }

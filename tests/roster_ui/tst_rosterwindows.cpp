@@ -3,6 +3,7 @@
 #include "ErrorDialog.h"
 #include "ModalRecorder.h"
 #include "ProgramFolder.h"
+#include "RosterUi.h"
 #include "RosterRange.h"
 #include "SheetGrid.h"
 #include "StaffCombo.h"
@@ -10,6 +11,7 @@
 #include "frmPersonaltausch.h"
 #include "frmPlan.h"
 #include "DataCombo.h"
+#include "DatePicker.h"
 #include "Dispatch.h"
 #include "SmsComponent.h"
 #include "TcpClient.h"
@@ -19,7 +21,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,57 +32,9 @@
 
 #include <memory>
 
+using namespace RosterUi;
+
 namespace {
-template <typename T>
-T *child(const QObject &parent, const char *name)
-{
-    T *found = parent.findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
-QStringList lines(std::initializer_list<const char *> texts)
-{
-    QStringList out;
-    for (const char *t : texts)
-        out << QString::fromUtf8(t);
-    return out;
-}
-
-// Near the left edge: check boxes take clicks on their box and caption only.
-void click(QWidget *w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(qMin(8, w->width() / 2), w->height() / 2));
-}
-
-// Range of the month window.
-void setRange(frmPlan &w, const QDate &from, const QDate &to, const QString &t1, const QString &t2)
-{
-    child<QDateEdit>(w, "dtpFrom")->setDate(from);
-    child<QDateEdit>(w, "dtpTo")->setDate(to);
-    QComboBox *cmbFrom = child<QComboBox>(w, "cmbFrom");
-    QComboBox *cmbTo = child<QComboBox>(w, "cmbTo");
-    for (QComboBox *combo : {cmbFrom, cmbTo}) {
-        combo->lineEdit()->selectAll();
-        QTest::keyClick(combo->lineEdit(), Qt::Key_Backspace);
-    }
-    QTest::keyClicks(cmbFrom->lineEdit(), t1);
-    QTest::keyClicks(cmbTo->lineEdit(), t2);
-}
-
-void choosePerson(frmPlan &w, const QString &number)
-{
-    QComboBox *combo = child<QComboBox>(w, "cmbStaff");
-    for (int i = 0; i < combo->count(); ++i) {
-        if (combo->model()->index(i, 0).data().toString() == number) {
-            combo->setCurrentIndex(i);
-            return;
-        }
-    }
-    qFatal("no such person");
-}
-
 bool isErrorDialog(const ModalRequest &r)
 {
     return r.kind == ModalRequest::Kind::Dialog && qobject_cast<ErrorDialog *>(r.dialog);
@@ -125,7 +78,7 @@ void TestRosterWindows::monthWindowControls()
         QCOMPARE(child<QPushButton>(w, name)->text(), QString::fromUtf8(caption));
     QCOMPARE(child<QPushButton>(w, "cmdPrev")->toolTip(), QStringLiteral("Monat zurück"));
     QCOMPARE(w.findChildren<QCheckBox *>(QStringLiteral("chkDay")).size(), 7);
-    QCOMPARE(w.chkDay(2)->text(), QStringLiteral("Mitt"));
+    QCOMPARE(w.chkDay(2)->text().remove(u'&'), QStringLiteral("Mitt"));
     QVERIFY(!child<QComboBox>(w, "cmbGroup")->isVisibleTo(&w));
 
     QComboBox *cmbFrom = child<QComboBox>(w, "cmbFrom");
@@ -150,8 +103,8 @@ void TestRosterWindows::monthWindowControls()
     QCOMPARE(grid.colText(48), QStringLiteral("23\n30"));
     QCOMPARE(grid.colText(49), QStringLiteral("24\n00"));
     QCOMPARE(grid.rowText(1), QStringLiteral("1"));
-    QCOMPARE(child<QDateEdit>(w, "dtpFrom")->date(), QDate(today.year(), today.month(), 1));
-    QCOMPARE(child<QDateEdit>(w, "dtpTo")->date(), QDate(today.year(), today.month(), today.daysInMonth()));
+    QCOMPARE(child<DatePicker>(w, "dtpFrom")->date(), QDate(today.year(), today.month(), 1));
+    QCOMPARE(child<DatePicker>(w, "dtpTo")->date(), QDate(today.year(), today.month(), today.daysInMonth()));
     const QLocale locale;
     QCOMPARE(child<QLabel>(w, "lblLegende")->text(),
              QStringLiteral("Anzeige für den Zeitraum von: ")
@@ -213,11 +166,11 @@ void TestRosterWindows::navigationShowsWholeMonths()
     QFETCH(QString, legend);
     ModalRecorder modal;
     frmPlan w(m_fx.path());
-    QDateEdit *dtpTo = child<QDateEdit>(w, "dtpTo");
+    DatePicker *dtpTo = child<DatePicker>(w, "dtpTo");
     const QDate toBefore = dtpTo->date();
-    child<QDateEdit>(w, "dtpFrom")->setDate(start);
+    child<DatePicker>(w, "dtpFrom")->setDate(start);
     click(child<QPushButton>(w, button.toLatin1().constData()));
-    QCOMPARE(child<QDateEdit>(w, "dtpFrom")->date(), from);
+    QCOMPARE(child<DatePicker>(w, "dtpFrom")->date(), from);
     QCOMPARE(dtpTo->date(), to.isValid() ? to : toBefore);
     QCOMPARE(child<QLabel>(w, "lblLegende")->text(), legend);
     QCOMPARE(w.shownMonth(), QDate(from.year(), from.month(), 1));
@@ -257,7 +210,7 @@ void TestRosterWindows::assigningWritesTheRangeAndRepaints()
 {
     ModalRecorder modal;
     frmPlan w(m_fx.path());
-    child<QDateEdit>(w, "dtpFrom")->setDate(QDate(2025, 1, 1));
+    child<DatePicker>(w, "dtpFrom")->setDate(QDate(2025, 1, 1));
     click(child<QPushButton>(w, "cmdRefresh"));
     // Continuous from 31 January evening into February, which nobody has shown yet.
     setRange(w, QDate(2025, 1, 31), QDate(2025, 2, 1), QStringLiteral("22:00"), QStringLiteral("1:00"));
@@ -436,7 +389,7 @@ void TestRosterWindows::gridShowsHolidaysAndColours()
     m_fx.exec(QStringLiteral("UPDATE Einsatz SET Bediener = '1' WHERE Datum IN ('2024-03-28', '2024-03-29') AND Uhrzeit = '08:00'"));
     ModalRecorder modal;
     frmPlan w(m_fx.path());
-    child<QDateEdit>(w, "dtpFrom")->setDate(QDate(2024, 3, 10));
+    child<DatePicker>(w, "dtpFrom")->setDate(QDate(2024, 3, 10));
     click(child<QPushButton>(w, "cmdRefresh"));
     const SheetGrid &g = w.grid();
     QCOMPARE(g.pattern(28, 17), 1); // Thursday
@@ -450,7 +403,7 @@ void TestRosterWindows::gridShowsHolidaysAndColours()
     QCOMPARE(g.pattern(28, 49), 0);
 
     // A month shown after a longer one leaves nothing of it behind.
-    child<QDateEdit>(w, "dtpFrom")->setDate(QDate(2024, 2, 1));
+    child<DatePicker>(w, "dtpFrom")->setDate(QDate(2024, 2, 1));
     click(child<QPushButton>(w, "cmdRefresh"));
     QCOMPARE(g.maxRow(), 29);
     QCOMPARE(g.text(28, 17), QStringLiteral(" "));
@@ -490,21 +443,6 @@ void TestRosterWindows::dailyView()
     frmDailyPlan empty(m_fx.path(), nullptr, QDate(2030, 1, 1));
     QCOMPARE(empty.grid().pattern(1, 1), 0);
     QCOMPARE(empty.grid().colText(1), QStringLiteral("0\n00"));
-}
-
-namespace {
-// Types into a swap combo as a user would: the window active, the combo focused, key by key.
-void typeInto(QDialog *dialog, const char *combo, const QString &text)
-{
-    auto *box = dialog->findChild<DataCombo *>(QString::fromLatin1(combo));
-    QApplication::setActiveWindow(dialog);
-    box->setFocus(Qt::OtherFocusReason);
-    QCoreApplication::processEvents();
-    box->setText(QString());
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, box, Qt::Key(c.toUpper().unicode()), QString(c),
-                            c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
-}
 }
 
 void TestRosterWindows::swapChangesOnlyTheExactNumber()

@@ -1,0 +1,199 @@
+#!/usr/bin/python3
+"""Drives the roster's month window and its staff swap in the real Alarm program.
+
+Outer run: starts itself again inside xvfb-run and dbus-run-session, all under one time limit.
+Inner run, on a throw-away program folder with a fresh database and three persons:
+  1. the month window worked by keyboard: each field reached by its label's access key, a
+     weekend's dates and times typed, the person chosen by typing the start of the surname,
+     "Wiederholung" ticked through its accessibility action (which enables "täglich"),
+     "Setzen" pressed by Space; the slots are stored and the grid shows the person's number;
+  2. the swap dialog: a person chosen by typing, then "Zehnx" set into the combo through the
+     accessibility interface; "Tauschen" refuses with a message and no roster row changes.
+Screenshots of both windows go to e2e-screenshots/ beside the test's working folder.
+Exit 77 (skipped) when the display, the session bus or the accessibility bus is not there.
+"""
+import datetime
+import os
+import shutil
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True  # keep the source tree clean of caches
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import e2e_support as e2e  # noqa: E402
+from e2e_windows import Session, make_folder, row  # noqa: E402
+
+TOTAL_LIMIT_S = 170
+LOGIN_LIMIT_S = 60
+SPACE = 0x20
+REFUSAL = "Bitte wählen Sie beide Personen aus der Liste aus!"
+MONTHS = ("Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec")
+STAFF = (("1", "Anna", "Roth", 0x0000FF), ("10", "Zoe", "Zehn", 0xFF0000), ("2", "Bert", "Zwei", 0x00FF00))
+
+
+def picker_text(day):
+    """A date as the pickers show it in the C locale: "6 Dec 2026"."""
+    return "%d %s %d" % (day.day, MONTHS[day.month - 1], day.year)
+
+
+def window_shot(name, title):
+    """The screen as e2e.screenshot saves it, and the top-level window with this title on its
+    own: without a window manager a dialog's contents may be missing from the root picture."""
+    e2e.screenshot(name)
+    folder = os.environ.get("ALARM_E2E_SCREENSHOTS") or os.path.join(os.getcwd(), "e2e-screenshots")
+    if shutil.which("xwininfo") is None:
+        return
+    tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
+    ids = [line.split()[0] for line in tree.splitlines() if '"%s"' % title in line]
+    if ids:
+        with open(os.path.join(folder, name + "_window.png"), "wb") as out:
+            subprocess.run("xwd -silent -id %s | xwdtopnm 2>/dev/null | pnmtopng 2>/dev/null" % ids[0],
+                           shell=True, stdout=out)
+
+
+def roster(db):
+    with sqlite3.connect(db) as cn:
+        return cn.execute("SELECT Datum, Uhrzeit, Bediener FROM Einsatz ORDER BY Datum, Uhrzeit").fetchall()
+
+
+def node(pyatspi, window, role, name):
+    found = e2e.find(window, lambda n: n.getRole() == role and e2e.name_of(n) == name)
+    if found is None:
+        raise AssertionError("no %s '%s'" % (pyatspi.Role(role) if hasattr(pyatspi, "Role") else role, name))
+    return found
+
+
+def focused(pyatspi, acc):
+    state = acc.getState()
+    return state.contains(pyatspi.STATE_FOCUSED)
+
+
+def month_by_keyboard(pyatspi, session, program, db):
+    window = session.open("e", "Einsatzplan", password="alarm")
+    keys = session.keys
+    today = datetime.date.today()
+    saturday = next(today.replace(day=d) for d in range(1, 8) if today.replace(day=d).weekday() == 5)
+    sunday = saturday + datetime.timedelta(days=1)
+    text_roles = (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY)
+
+    def field(name):
+        found = e2e.find(window, lambda n: n.getRole() in text_roles and e2e.name_of(n) == name)
+        if found is None:
+            raise AssertionError("no field '%s'" % name)
+        return found
+
+    session.focus_main()
+    # Each label's access key selects its field's text, so typing replaces it.
+    for letter, name, typed in (("v", "Von", picker_text(saturday)), ("b", "Bis", picker_text(sunday)),
+                                ("u", "Von Uhrzeit", "8:00"), ("z", "Bis Uhrzeit", "16:00"),
+                                ("p", "Person", "ze")):
+        target = field(name)
+        keys.alt(letter)
+        e2e.wait_for("focus in '%s' by Alt+%s" % (name, letter.upper()), lambda: focused(pyatspi, target), 10)
+        keys.type(typed)
+        time.sleep(0.3)
+    shown = {name: e2e.text_of(field(name)) for name in ("Von", "Bis", "Von Uhrzeit", "Bis Uhrzeit", "Person")}
+    expected = {"Von": picker_text(saturday), "Bis": picker_text(sunday), "Von Uhrzeit": "8:00",
+                "Bis Uhrzeit": "16:00", "Person": "Zehn"}
+    assert shown == expected, "the fields show %r" % (shown,)
+
+    repetition = node(pyatspi, window, pyatspi.ROLE_CHECK_BOX, "Wiederholung")
+    actions = repetition.queryAction()
+    names = [actions.getName(i).lower() for i in range(actions.nActions)]
+    actions.doAction(names.index("toggle") if "toggle" in names else 0)
+    daily = node(pyatspi, window, pyatspi.ROLE_RADIO_BUTTON, "täglich")
+    e2e.wait_for("'täglich' enabled by the ticked box",
+                 lambda: daily.getState().contains(pyatspi.STATE_ENABLED), 10)
+
+    setzen = program.button(window, "Setzen")
+    setzen.queryComponent().grabFocus()
+    e2e.wait_for("focus on 'Setzen'", lambda: focused(pyatspi, setzen), 10)
+    keys.key(SPACE)
+    count = "SELECT COUNT(*) FROM Einsatz WHERE Bediener = '10' AND Datum IN (?, ?) AND Uhrzeit BETWEEN '08:00' AND '16:00'"
+    stored = e2e.wait_for("the assigned slots", lambda: (lambda n: n if n == 34 else None)(
+        row(db, count, (saturday.isoformat(), sunday.isoformat()))[0]), 15)
+    assert row(db, "SELECT COUNT(*) FROM Einsatz WHERE Bediener <> '0'")[0] == stored, "other slots changed"
+
+    grid = node(pyatspi, window, pyatspi.ROLE_TABLE, "Einsatzplan")
+    table = grid.queryTable()
+    for day in (saturday, sunday):
+        for column, wanted in ((15, ""), (16, "10"), (32, "10"), (33, "")):
+            cell = e2e.name_of(table.getAccessibleAt(day.day - 1, column)).strip()
+            assert cell == wanted, "grid day %d column %d shows %r" % (day.day, column, cell)
+    e2e.screenshot("roster_month")
+    print("month window: %d slots of Zehn on %s and %s" % (stored, saturday, sunday), flush=True)
+    return window
+
+
+def swap_refuses(pyatspi, session, program, db, window):
+    program.press_button(window, "Personal tauschen")
+    dialog = e2e.wait_for("the swap dialog", lambda: next(
+        (w for w in program.windows() if e2e.name_of(w) == "Personal tauschen"), None), 30)
+    keys = session.keys
+    text_roles = (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY)
+    old = e2e.find(dialog, lambda n: n.getRole() in text_roles and e2e.name_of(n) == "tausche")
+    new = e2e.find(dialog, lambda n: n.getRole() in text_roles and e2e.name_of(n) == "gegen")
+    assert old is not None and new is not None, "no fields 'tausche' and 'gegen'"
+    for field, typed, completed in ((old, "ze", "Zehn"), (new, "ro", "Roth")):
+        field.queryComponent().grabFocus()
+        e2e.wait_for("focus in a swap combo", lambda: focused(pyatspi, field), 10)
+        keys.type(typed)
+        e2e.wait_for("'%s' completed" % completed, lambda: e2e.text_of(field) == completed, 10)
+    # Text that arrives without keys: the combo's earlier choice (Zehn) must not count.
+    old.queryEditableText().setTextContents("Zehnx")
+    e2e.wait_for("'Zehnx' shown", lambda: e2e.text_of(old) == "Zehnx", 10)
+    window_shot("roster_swap", "Personal tauschen")
+    before = roster(db)
+    program.press_button(dialog, "Tauschen")
+    box = e2e.wait_for("the refusal", lambda: program.window_with_text(REFUSAL), 30)
+    window_shot("roster_swap_refused", e2e.name_of(box))
+    program.press_button(box, "OK")
+    e2e.wait_for("the refusal to close", lambda: program.window_with_text(REFUSAL) is None, 30)
+    assert roster(db) == before, "a refused swap changed the roster"
+    program.press_button(dialog, "Schliessen")
+    # The dialog stays loaded for the next swap: hidden, not gone.
+    e2e.wait_for("the swap dialog to close", lambda: not any(
+        e2e.name_of(w) == "Personal tauschen" and w.getState().contains(pyatspi.STATE_SHOWING)
+        for w in program.windows()), 30)
+    print("swap dialog: 'Zehnx' refused, roster unchanged", flush=True)
+
+
+def inner(args):
+    if not e2e.bus_reachable():
+        return e2e.skip("the accessibility bus cannot be reached")
+    import pyatspi
+
+    # The pickers show dates in the C locale's format ("6 Dec 2026").
+    os.environ["LC_ALL"] = "C.UTF-8"
+    work = tempfile.mkdtemp(prefix="alarm-e2e-roster-")
+    folder, db = make_folder(args, work)
+    with sqlite3.connect(db) as cn:
+        cn.executemany("INSERT INTO Personal (lfdNr, Vorname, Name, ColBed) VALUES (?, ?, ?, ?)", STAFF)
+    log = os.path.join(work, "alarm.log")
+    title = "Alarm  Version " + args.version
+    program = None
+    try:
+        program = e2e.Program(pyatspi, folder, log)
+        e2e.wait_for("Alarm on the accessibility bus", program.app, 60)
+        program.login("alarm", LOGIN_LIMIT_S)
+        session = Session(pyatspi, program, title)
+        window = month_by_keyboard(pyatspi, session, program, db)
+        swap_refuses(pyatspi, session, program, db, window)
+        print("PASS", flush=True)
+        return 0
+    except (AssertionError, TimeoutError) as e:
+        print("FAIL: %s" % e, flush=True)
+        e2e.screenshot("roster_failure")
+        e2e.print_log(log)
+        return 1
+    finally:
+        if program is not None:
+            program.stop()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(e2e.main(__file__, inner, TOTAL_LIMIT_S))
