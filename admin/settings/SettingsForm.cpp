@@ -28,6 +28,9 @@ QLineEdit *lineEdit(const char *objectName, QWidget *parent, int maxLength)
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(objectName));
     e->setMaxLength(maxLength);
+    // A box without a limit shows an ordinary server name or mail address without scrolling.
+    if (maxLength >= 32767)
+        e->setMinimumWidth(e->fontMetrics().averageCharWidth() * 32);
     return e;
 }
 
