@@ -355,7 +355,8 @@ void mdiPara::placeChild(const QString &menuObjectName, QMdiSubWindow *frame)
             + QSize(border.left() + border.right(), border.top() + border.bottom());
     }
     makeRoomFor(wanted);
-    const QSize area = m_mdiArea->viewport()->size();
+    // A main window not on the screen yet has no client area to measure against.
+    const QSize area = isVisible() ? m_mdiArea->viewport()->size() : wanted;
     const QSize size = wanted.boundedTo(area).expandedTo(frame->minimumSize());
     frame->resize(size);
     // The area placed the frame by its first, smaller size: keep the grown one inside.
@@ -367,7 +368,7 @@ void mdiPara::placeChild(const QString &menuObjectName, QMdiSubWindow *frame)
 void mdiPara::makeRoomFor(const QSize &frameSize)
 {
     const QSize missing = (frameSize - m_mdiArea->viewport()->size()).expandedTo(QSize(0, 0));
-    if ((missing.width() == 0 && missing.height() == 0) || isMaximized() || isFullScreen())
+    if ((missing.width() == 0 && missing.height() == 0) || !isVisible() || isMaximized() || isFullScreen())
         return;
     fitOnScreen(size() + missing);
 }

@@ -866,8 +866,8 @@ void TestAdmin::smallWindowCutsTheLogo()
     for (int y = 0; y < bg.height(); y += 7) {
         for (int x = 0; x < bg.width(); x += 5) {
             const QPoint inLogo = QPoint(x, y) - origin;
-            const QRgb expected = window->logo().rect().contains(inLogo) ? multiplied(window->logo().pixel(inLogo), back)
-                                                                         : back;
+            const bool onLogo = window->logo().rect().contains(inLogo);
+            const QRgb expected = onLogo ? multiplied(window->logo().pixel(inLogo), back) : back;
             QVERIFY2(near(bg.pixel(x, y), expected), qPrintable(QStringLiteral("at %1,%2").arg(x).arg(y)));
         }
     }
