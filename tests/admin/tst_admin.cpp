@@ -13,6 +13,7 @@
 #include "PasswordHash.h"
 #include "ProgramFolder.h"
 #include "ProgramInfo.h"
+#include "SmsSetupDialog.h"
 #include "TestDatabase.h"
 #include "TestFiles.h"
 #include "URLLink.h"
@@ -20,6 +21,7 @@
 #include "frmAnimation.h"
 #include "frmDailyPlan.h"
 #include "frmError.h"
+#include "frmPersonaltausch.h"
 #include "frmPlan.h"
 #include "frmLogin.h"
 #include "frmSplash.h"
@@ -946,6 +948,8 @@ void TestAdmin::dialogButtonsHoldTheirCaptions_data()
     QTest::newRow("login") << QStringLiteral("frmLogin") << 0;
     QTest::newRow("information") << QStringLiteral("frmSplash") << 0;
     QTest::newRow("waiting") << QStringLiteral("frmAnimation") << 0;
+    QTest::newRow("staff swap") << QStringLiteral("frmPersonaltausch") << 0;
+    QTest::newRow("SMS setup") << QStringLiteral("SmsSetupDialog") << 0;
     QTest::newRow("box OK, Cancel") << QStringLiteral("QMessageBox") << int(MsgBoxStyle::OKCancel);
     QTest::newRow("box Yes, No, Cancel") << QStringLiteral("QMessageBox") << int(MsgBoxStyle::YesNoCancel);
     QTest::newRow("box Abort, Retry, Ignore") << QStringLiteral("QMessageBox") << int(MsgBoxStyle::AbortRetryIgnore);
@@ -969,6 +973,10 @@ void TestAdmin::dialogButtonsHoldTheirCaptions()
         auto *splash = new frmSplash;
         splash->Form_Load();
         owned.reset(splash);
+    } else if (dialog == QLatin1String("frmPersonaltausch")) {
+        owned = std::make_unique<frmPersonaltausch>(databasePath(), [] {});
+    } else if (dialog == QLatin1String("SmsSetupDialog")) {
+        owned = std::make_unique<SmsSetupDialog>(m_folder->path());
     } else if (dialog == QLatin1String("frmAnimation")) {
         shown = &frmAnimation::load();
     } else {
