@@ -35,7 +35,6 @@ frmError::frmError(QWidget *parent)
     setObjectName(QStringLiteral("frmError"));
     setWindowTitle(QStringLiteral("Fehlermeldungen anzeigen"));
     setWindowIcon(QIcon(AdminArt::toolbarImage(QStringLiteral("MeldungenAnzeigen"))));
-    resize(760, 420);
 
     m_fraGov->setObjectName(QStringLiteral("fraGov"));
     m_fraGov->setFrameShape(QFrame::StyledPanel);

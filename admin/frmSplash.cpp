@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 frmSplash::frmSplash(QWidget *parent)
     : QDialog(parent)
     , m_SSPanel1(new QFrame(this))
@@ -119,8 +121,13 @@ bool frmSplash::eventFilter(QObject *watched, QEvent *event)
             Form_KeyPress(ascii);
             return true;
         }
+    } else if (watched == m_Frame1 && event->type() == QEvent::MouseButtonPress
+               && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        m_framePressed = true;
     } else if (watched == m_Frame1 && event->type() == QEvent::MouseButtonRelease
                && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (!std::exchange(m_framePressed, false))
+            return false;
         Frame1_Click();
         return true;
     }

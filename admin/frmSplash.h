@@ -39,4 +39,7 @@ private:
     URLLink *m_URLLink1;
     QFrame *m_Frame1;
     QPushButton *m_cmdClose;
+    // A click on the frame is a press and a release there; the link takes its own press, and
+    // the release that follows it must not close the window.
+    bool m_framePressed = false;
 };

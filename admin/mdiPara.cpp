@@ -3,6 +3,7 @@
 #include "AdminArt.h"
 #include "AdminMenus.h"
 #include "ChildWindowRegistry.h"
+#include "ChildWindowSize.h"
 #include "Functions.h"
 #include "LogoPlacement.h"
 #include "ModalSeam.h"
@@ -23,6 +24,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScopedValueRollback>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -72,7 +75,10 @@ mdiPara::mdiPara(QWidget *parent)
     setObjectName(QStringLiteral("mdiPara"));
     setWindowTitle(ProgramInfo::title());
     setWindowIcon(AdminArt::programIcon());
-    resize(900, 640);
+    if (const QScreen *at = screen()) {
+        move(at->availableGeometry().topLeft());
+        resize(startSize(at));
+    }
 
     m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
     m_backColor = m_mdiArea->background().color();
@@ -187,6 +193,8 @@ bool mdiPara::MDIForm_Load()
             m_logo = AdminArt::defaultLogo();
         }
         show();
+        // The window frame is known once the window is shown: the whole window on the screen.
+        fitOnScreen(size());
         m_Timer1->stop();
         if (!CheckLogin(QStringLiteral("Administrator")))
             return;
@@ -223,8 +231,10 @@ void mdiPara::Timer1_Timer()
         QImage work(inner, QImage::Format_RGB32);
         work.fill(m_backColor);
         QPainter painter(&work);
-        // White parts of the logo take the background's colour, dark parts stay dark.
-        painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+        // White parts of the logo take the background's colour, dark parts stay dark. Multiplying
+        // does for every shade what a bitwise AND does only for pure black and white: the
+        // smoothed edges of the picture blend into the background instead of breaking up.
+        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
         painter.drawImage(LogoPlacement::topLeft(inner, m_logo.size()), m_logo);
         painter.end();
         m_background = work;
@@ -238,6 +248,16 @@ bool mdiPara::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_mdiArea && event->type() == QEvent::Resize)
         MDIForm_Resize();
+    if (event->type() == QEvent::Resize && !m_placing) {
+        // A size the user gives a child window is kept for its next opening; maximised and
+        // minimised are states, not sizes.
+        auto *frame = qobject_cast<QMdiSubWindow *>(watched);
+        if (frame && !(frame->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) {
+            const QString menu = menuOf(frame);
+            if (!menu.isEmpty())
+                m_childSizes.insert(menu, frame->size());
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -316,9 +336,73 @@ void mdiPara::openChild(const QString &menuObjectName)
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setObjectName(window->objectName() + QStringLiteral("Frame"));
     m_children.insert(menuObjectName, frame);
+    placeChild(menuObjectName, frame);
     window->show();
     frame->show();
+    // Watched from here on: the resizes that follow are the user's.
+    frame->installEventFilter(this);
     m_mdiArea->setActiveSubWindow(frame);
+}
+
+void mdiPara::placeChild(const QString &menuObjectName, QMdiSubWindow *frame)
+{
+    const QScopedValueRollback<bool> placing(m_placing, true);
+    QSize wanted = m_childSizes.value(menuObjectName);
+    if (!wanted.isValid()) {
+        // The frame's borders and title bar around the window's content.
+        const QMargins border = frame->contentsMargins();
+        wanted = ChildWindowSize::contentSize(*frame->widget())
+            + QSize(border.left() + border.right(), border.top() + border.bottom());
+    }
+    makeRoomFor(wanted);
+    // A main window not on the screen yet has no client area to measure against.
+    const QSize area = isVisible() ? m_mdiArea->viewport()->size() : wanted;
+    const QSize size = wanted.boundedTo(area).expandedTo(frame->minimumSize());
+    frame->resize(size);
+    // The area placed the frame by its first, smaller size: keep the grown one inside.
+    const QPoint at = frame->pos();
+    frame->move(qBound(0, at.x(), qMax(0, area.width() - size.width())),
+                qBound(0, at.y(), qMax(0, area.height() - size.height())));
+}
+
+void mdiPara::makeRoomFor(const QSize &frameSize)
+{
+    const QSize missing = (frameSize - m_mdiArea->viewport()->size()).expandedTo(QSize(0, 0));
+    if ((missing.width() == 0 && missing.height() == 0) || !isVisible() || isMaximized() || isFullScreen())
+        return;
+    fitOnScreen(size() + missing);
+}
+
+void mdiPara::fitOnScreen(const QSize &wanted)
+{
+    const QScreen *at = screen();
+    if (!at)
+        return;
+    const QRect available = at->availableGeometry();
+    const QSize decoration = frameGeometry().size() - size();
+    const QSize fitting = wanted.boundedTo(available.size() - decoration);
+    if (fitting != size())
+        resize(fitting);
+    const QSize outer = fitting + decoration;
+    const QPoint corner = pos();
+    const int x = qBound(available.left(), corner.x(), qMax(available.left(), available.right() + 1 - outer.width()));
+    const int y = qBound(available.top(), corner.y(), qMax(available.top(), available.bottom() + 1 - outer.height()));
+    if (QPoint(x, y) != corner)
+        move(x, y);
+}
+
+QSize mdiPara::startSize(const QScreen *screen)
+{
+    return screen->availableGeometry().size();
+}
+
+QString mdiPara::menuOf(const QMdiSubWindow *frame) const
+{
+    for (auto it = m_children.cbegin(); it != m_children.cend(); ++it) {
+        if (it.value() == frame)
+            return it.key();
+    }
+    return QString();
 }
 
 QMdiSubWindow *mdiPara::childWindow(const QString &menuObjectName) const

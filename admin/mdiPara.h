@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSize>
 
 #include <functional>
 
@@ -11,6 +12,7 @@ class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QScreen;
 class QTimer;
 class QToolBar;
 class frmSplash;
@@ -61,6 +63,9 @@ public:
     int backgroundPaints() const { return m_backgroundPaints; }
     // The open child window of a menu entry, or null.
     QMdiSubWindow *childWindow(const QString &menuObjectName) const;
+    // The size the main window starts with: the screen's available area, which holds the
+    // largest child window (the month window, whose grid may still scroll sideways).
+    static QSize startSize(const QScreen *screen);
     frmSplash *splash() const;
 
     // What unloading the window does last; by default the event loop ends with status 0.
@@ -80,6 +85,16 @@ private:
     // The body of a menu procedure: the entry's password when it has one, then its window.
     void openGuarded(const QString &menuObjectName);
     void openChild(const QString &menuObjectName);
+    // Sizes a new child window to its content, or to the size the user last gave it, as far as
+    // the client area allows, and keeps it inside the client area.
+    void placeChild(const QString &menuObjectName, QMdiSubWindow *frame);
+    // Grows the main window, up to the screen's available area, until the client area holds
+    // a child window frame of `frameSize`.
+    void makeRoomFor(const QSize &frameSize);
+    // Resizes the main window towards `wanted` (without its window frame) as far as the
+    // screen's available area allows, and keeps the whole window on that area.
+    void fitOnScreen(const QSize &wanted);
+    QString menuOf(const QMdiSubWindow *frame) const;
 
     QMdiArea *m_mdiArea;
     QTimer *m_Timer1;
@@ -91,5 +106,8 @@ private:
     int m_backgroundPaints = 0;
     bool m_loggedIn = false;
     QHash<QString, QPointer<QMdiSubWindow>> m_children;
+    // The sizes the user gave child windows, by menu entry, kept while the program runs.
+    QHash<QString, QSize> m_childSizes;
+    bool m_placing = false;
     QPointer<frmSplash> m_splash;
 };

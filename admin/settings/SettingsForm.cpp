@@ -73,6 +73,8 @@ QLineEdit *lineEdit(const char *objectName, QWidget *parent, int typingLimit)
     e->setMaxLength(std::numeric_limits<int>::max());
     if (typingLimit > 0)
         new TypingLimit(e, typingLimit);
+    else // a box without a limit shows an ordinary server name or mail address without scrolling
+        e->setMinimumWidth(e->fontMetrics().averageCharWidth() * 32);
     return e;
 }
 

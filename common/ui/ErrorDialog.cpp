@@ -43,12 +43,40 @@ QList<QPushButton *> buttonRow(QGroupBox *parent, const char *name, const QStrin
     for (int i = 0; i < captions.size(); ++i) {
         auto *b = new QPushButton(captions.at(i), parent);
         b->setObjectName(QString::fromLatin1(name) + QString::number(i));
-        b->setGeometry(ErrorDialog::px(buttonLefts[i]), ErrorDialog::px(240), ErrorDialog::px(buttonWidth),
-                       ErrorDialog::px(heightTwips));
+        // Never narrower than its caption in the font the dialog is shown in.
+        const QSize fit = b->sizeHint();
+        const QSize designed(ErrorDialog::px(buttonWidth), ErrorDialog::px(heightTwips));
+        b->setGeometry(QRect(QPoint(ErrorDialog::px(buttonLefts[i]), ErrorDialog::px(240)), designed.expandedTo(fit)));
         b->setAutoDefault(false);
         buttons << b;
     }
     return buttons;
+}
+
+// The shown buttons of a row at their places, each moved right of the one before where a wide
+// caption needs it; the row then moves back left as far as it must to end inside the frame.
+void flowRow(const QList<QPushButton *> &buttons, QGroupBox *frame)
+{
+    const int gap = ErrorDialog::px(buttonLefts[0]) / 2;
+    const int firstLeft = ErrorDialog::px(buttonLefts[0]);
+    QList<QPushButton *> shown;
+    int right = 0;
+    for (int i = 0; i < buttons.size(); ++i) {
+        QPushButton *b = buttons.at(i);
+        if (!b->isVisibleTo(frame))
+            continue;
+        const int place = ErrorDialog::px(buttonLefts[i]);
+        const int left = shown.isEmpty() ? place : qMax(place, right + gap);
+        b->move(left, b->y());
+        right = left + b->width();
+        shown << b;
+    }
+    const int overflow = right - (frame->width() - firstLeft);
+    if (shown.isEmpty() || overflow <= 0)
+        return;
+    const int back = qMin(overflow, shown.first()->x() - firstLeft);
+    for (QPushButton *b : std::as_const(shown))
+        b->move(b->x() - back, b->y());
 }
 
 QString commentText() { return QStringLiteral("Please report errors to Orvane GmbH."); }
@@ -154,6 +182,8 @@ void ErrorDialog::ArrangeDialog(int ContBits)
     m_cmdContinue.at(1)->hide();
     m_cmdContinue.at(2)->setVisible((ContBits & 4) != 0);
     m_cmdContinue.at(3)->setVisible((ContBits & 8) != 0);
+    flowRow(m_cmdProtocol, m_framProtocol);
+    flowRow(m_cmdContinue, m_framContinue);
 
     setFixedSize(m_framFehler->width(), y);
     centreOnScreen();

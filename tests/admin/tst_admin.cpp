@@ -1,19 +1,27 @@
 #include "AdminArt.h"
+#include "AdminMenus.h"
 #include "AdminWindows.h"
 #include "ChildWindowRegistry.h"
 #include "DataGrid.h"
 #include "DbConnection.h"
+#include "EditGrid.h"
 #include "ErrPtnr.h"
+#include "ErrorDialog.h"
 #include "Functions.h"
 #include "LogoPlacement.h"
 #include "ModalRecorder.h"
 #include "PasswordHash.h"
 #include "ProgramFolder.h"
 #include "ProgramInfo.h"
+#include "SmsSetupDialog.h"
 #include "TestDatabase.h"
 #include "TestFiles.h"
+#include "URLLink.h"
+#include "WidgetModalPresenter.h"
+#include "frmAnimation.h"
 #include "frmDailyPlan.h"
 #include "frmError.h"
+#include "frmPersonaltausch.h"
 #include "frmPlan.h"
 #include "frmLogin.h"
 #include "frmSplash.h"
@@ -24,12 +32,15 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -39,6 +50,20 @@
 #include <memory>
 
 namespace {
+
+// The logo on the background: each channel of the picture scales the background's, so white
+// takes the background colour, black stays black and the shades between blend smoothly.
+QRgb multiplied(QRgb logo, QRgb back)
+{
+    const auto channel = [](int a, int b) { return (a * b + 127) / 255; };
+    return qRgb(channel(qRed(logo), qRed(back)), channel(qGreen(logo), qGreen(back)),
+                channel(qBlue(logo), qBlue(back)));
+}
+
+bool near(QRgb a, QRgb b)
+{
+    return qAbs(qRed(a) - qRed(b)) <= 1 && qAbs(qGreen(a) - qGreen(b)) <= 1 && qAbs(qBlue(a) - qBlue(b)) <= 1;
+}
 
 // A child window with an ask-on-close rule: it refuses to close while `refuse` is set.
 class RefusingWindow : public QWidget
@@ -96,6 +121,9 @@ private slots:
     void toolbarKeysAreExact();
     void helpOpensTheProgramFoldersPage();
     void closingWithARefusingChildKeepsRunning();
+    void childWindowsOpenAtTheirContentSize_data();
+    void childWindowsOpenAtTheirContentSize();
+    void sizeTheUserGaveIsKeptAndTheMainWindowGrows();
 
     void logoIsPaintedCentredOnceAfterResizes();
     void logoFileOfTheProgramFolderIsUsed();
@@ -105,6 +133,9 @@ private slots:
     void informationWindowShowsVersionAndClosesOnAnyKey_data();
     void informationWindowShowsVersionAndClosesOnAnyKey();
     void informationWindowOpensOnce();
+    void informationWindowStaysOpenWhenItsLinkIsClicked();
+    void dialogButtonsHoldTheirCaptions_data();
+    void dialogButtonsHoldTheirCaptions();
 
     void eventLogShowsNewRowsAtRefresh();
     void eventLogKeepsItsRowsWhenARefreshFails();
@@ -123,6 +154,8 @@ private:
     int answer(const ModalRequest &request);
     std::unique_ptr<mdiPara> loggedInWindow();
     QString callStack() const { return ErrPtnr::callStackLines().join(u'\n'); }
+    // Opens a menu entry's window, typing its password when it has one.
+    QMdiSubWindow *openFromMenu(mdiPara &window, const QString &menu);
 
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<ModalRecorder> m_modal;
@@ -200,6 +233,28 @@ int TestAdmin::answer(const ModalRequest &request)
     if (login->isVisible())
         login->cmdCancel()->click();
     return 0;
+}
+
+QMdiSubWindow *TestAdmin::openFromMenu(mdiPara &window, const QString &menu)
+{
+    static const QHash<QString, void (mdiPara::*)()> procedures = {
+        {QStringLiteral("mnuError"), &mdiPara::mnuError_Click},
+        {QStringLiteral("mnuPlan"), &mdiPara::mnuPlan_Click},
+        {QStringLiteral("mnuDailyPlan"), &mdiPara::mnuDailyPlan_Click},
+        {QStringLiteral("mnuStaff"), &mdiPara::mnuStaff_Click},
+        {QStringLiteral("mnuMess"), &mdiPara::mnuMess_Click},
+        {QStringLiteral("mnuEMailParameter"), &mdiPara::mnuEMailParameter_Click},
+        {QStringLiteral("mnuTel"), &mdiPara::mnuTel_Click},
+        {QStringLiteral("mnuEinstellungen"), &mdiPara::mnuEinstellungen_Click},
+        {QStringLiteral("mnuPass"), &mdiPara::mnuPass_Click},
+    };
+    const AdminMenus::Function *function = AdminMenus::find(menu);
+    if (!function || !procedures.contains(menu))
+        return nullptr;
+    if (!function->loginName.isEmpty())
+        m_logins << QStringList{QStringLiteral("alarm")};
+    (window.*procedures.value(menu))();
+    return window.childWindow(menu);
 }
 
 std::unique_ptr<mdiPara> TestAdmin::loggedInWindow()
@@ -656,6 +711,132 @@ void TestAdmin::closingWithARefusingChildKeepsRunning()
     ChildWindowRegistry::unregisterWindow(QStringLiteral("mnuStaff"));
 }
 
+void TestAdmin::childWindowsOpenAtTheirContentSize_data()
+{
+    QTest::addColumn<QString>("menu");
+    for (const AdminMenus::Function &function : AdminMenus::functions())
+        QTest::newRow(qPrintable(function.windowName)) << function.menuObjectName;
+}
+
+void TestAdmin::childWindowsOpenAtTheirContentSize()
+{
+    QFETCH(QString, menu);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen->availableGeometry().width() < 1280)
+        QSKIP("measured on a screen of 1280 x 1024, as ctest sets it up");
+    sql(QStringLiteral("INSERT INTO Meldungsevent (Zeitstempel, Meldungstext, Status, StatusSMS, StatusEMail, GesendetAn) "
+                       "VALUES ('2026-12-17 08:00:00', 'Datei C:/Daten/Protokoll/heute.txt fehlt', 100, 100, 998, "
+                       "'Erika Musterfrau')"));
+    registerAdminWindows(); // as the program has them, whatever cases before replaced
+    auto window = loggedInWindow();
+    QVERIFY(window);
+    // The start size is the screen's available area, frame included.
+    QVERIFY(screen->availableGeometry().contains(window->frameGeometry()));
+    QCOMPARE(window->frameGeometry().width(), screen->availableGeometry().width());
+    const QSize start = window->size();
+
+    QMdiSubWindow *frame = openFromMenu(*window, menu);
+    QVERIFY(frame);
+    QCOMPARE(window->size(), start);
+    const QRect area = window->mdiArea()->viewport()->rect();
+    QVERIFY2(area.contains(frame->geometry()), qPrintable(QStringLiteral("%1 at %2,%3 %4 x %5")
+                                                               .arg(menu)
+                                                               .arg(frame->x())
+                                                               .arg(frame->y())
+                                                               .arg(frame->width())
+                                                               .arg(frame->height())));
+    QWidget *content = frame->widget();
+    int grids = 0;
+    for (QTableView *grid : content->findChildren<QTableView *>()) {
+        if (!grid->isVisible())
+            continue;
+        ++grids;
+        const QHeaderView *header = grid->horizontalHeader();
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        if (menu == QLatin1String("mnuPlan")) {
+            // Every day of the month is seen; the 49 columns may scroll sideways only when the
+            // window takes the whole width of the client area.
+            const QHeaderView *side = grid->verticalHeader();
+            const int last = side->count() - 1;
+            QVERIFY(side->sectionViewportPosition(last) + side->sectionSize(last) <= grid->viewport()->height());
+            if (header->length() > grid->viewport()->width()) {
+                QCOMPARE(frame->width(), area.width());
+                continue;
+            }
+        }
+        for (int c = 0; c < header->count(); ++c) {
+            if (header->isSectionHidden(c))
+                continue;
+            const QString caption = grid->model()->headerData(c, Qt::Horizontal).toString();
+            const int left = header->sectionViewportPosition(c);
+            const int right = left + header->sectionSize(c);
+            QVERIFY2(left >= 0 && right <= grid->viewport()->width(),
+                     qPrintable(QStringLiteral("%1: column \"%2\" at %3..%4 of %5")
+                                    .arg(menu, caption)
+                                    .arg(left)
+                                    .arg(right)
+                                    .arg(grid->viewport()->width())));
+            int captionWidth = 0;
+            for (const QString &line : caption.split(u'\n'))
+                captionWidth = qMax(captionWidth, header->fontMetrics().horizontalAdvance(line));
+            QVERIFY2(captionWidth + 2 * margin <= header->sectionSize(c), qPrintable(menu + u' ' + caption));
+        }
+        // Rows are seen too, not only the headers.
+        QVERIFY(grid->viewport()->height() >= 5 * grid->verticalHeader()->defaultSectionSize());
+    }
+    if (grids == 0) {
+        // Everything of the window is shown at the size its layout asks for.
+        QVERIFY(content->width() >= content->sizeHint().width());
+        QVERIFY(content->height() >= content->sizeHint().height());
+        for (const QLineEdit *box : content->findChildren<QLineEdit *>()) {
+            if (box->maxLength() < 32767)
+                continue;
+            QVERIFY2(box->width() > box->fontMetrics().horizontalAdvance(QStringLiteral("mail.example-provider.de")),
+                     qPrintable(box->objectName()));
+        }
+    }
+}
+
+void TestAdmin::sizeTheUserGaveIsKeptAndTheMainWindowGrows()
+{
+    if (QGuiApplication::primaryScreen()->availableGeometry().width() < 1280)
+        QSKIP("measured on a screen of 1280 x 1024, as ctest sets it up");
+    registerAdminWindows();
+    auto window = loggedInWindow();
+    QVERIFY(window);
+    window->resize(520, 400);
+    QMdiSubWindow *frame = openFromMenu(*window, QStringLiteral("mnuMess"));
+    QVERIFY(frame);
+    // The client area grew to hold the window's every column.
+    QVERIFY(window->width() > 520);
+    QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(window->frameGeometry()));
+    QVERIFY(window->mdiArea()->viewport()->rect().contains(frame->geometry()));
+    const QSize given = frame->size();
+    const auto *grid = frame->widget()->findChild<EditGrid *>();
+    QVERIFY(grid);
+    QVERIFY(grid->horizontalHeader()->length() <= grid->viewport()->width());
+
+    // The user makes it smaller; closed and opened again, it keeps that size.
+    frame->resize(430, 310);
+    frame->close();
+    QTRY_VERIFY(!window->childWindow(QStringLiteral("mnuMess")));
+    frame = openFromMenu(*window, QStringLiteral("mnuMess"));
+    QVERIFY(frame);
+    QCOMPARE(frame->size(), QSize(430, 310));
+    // Maximised and restored is not a size of its own.
+    frame->showMaximized();
+    frame->showNormal();
+    frame->close();
+    QTRY_VERIFY(!window->childWindow(QStringLiteral("mnuMess")));
+    frame = openFromMenu(*window, QStringLiteral("mnuMess"));
+    QCOMPARE(frame->size(), QSize(430, 310));
+    // Another window still opens at the size of its content.
+    QMdiSubWindow *events = openFromMenu(*window, QStringLiteral("mnuError"));
+    QVERIFY(events);
+    QVERIFY(events->size() != QSize(430, 310));
+    QVERIFY(given.width() > 430);
+}
+
 void TestAdmin::logoIsPaintedCentredOnceAfterResizes()
 {
     auto window = loggedInWindow();
@@ -678,7 +859,7 @@ void TestAdmin::logoIsPaintedCentredOnceAfterResizes()
     QCOMPARE(bg.pixel(0, 0) & 0xffffff, back);
     const QPoint origin((bg.width() - 399) / 2, (bg.height() - 176) / 2);
     QCOMPARE(bg.pixel(origin + QPoint(2, 2)) & 0xffffff, back);
-    QCOMPARE(bg.pixel(origin + QPoint(85, 142)) & 0xffffff, (window->logo().pixel(85, 142) & back) & 0xffffff);
+    QVERIFY(near(bg.pixel(origin + QPoint(85, 142)), multiplied(window->logo().pixel(85, 142), back)));
 }
 
 void TestAdmin::logoFileOfTheProgramFolderIsUsed()
@@ -724,8 +905,9 @@ void TestAdmin::smallWindowCutsTheLogo()
     for (int y = 0; y < bg.height(); y += 7) {
         for (int x = 0; x < bg.width(); x += 5) {
             const QPoint inLogo = QPoint(x, y) - origin;
-            const QRgb expected = window->logo().rect().contains(inLogo) ? (window->logo().pixel(inLogo) & back) : back;
-            QCOMPARE(bg.pixel(x, y) & 0xffffff, expected & 0xffffff);
+            const bool onLogo = window->logo().rect().contains(inLogo);
+            const QRgb expected = onLogo ? multiplied(window->logo().pixel(inLogo), back) : back;
+            QVERIFY2(near(bg.pixel(x, y), expected), qPrintable(QStringLiteral("at %1,%2").arg(x).arg(y)));
         }
     }
 }
@@ -772,6 +954,109 @@ void TestAdmin::informationWindowOpensOnce()
     QTest::mouseClick(first->Frame1(), Qt::LeftButton);
     QTRY_VERIFY(!window->splash());
     QVERIFY(window->mdiArea()->subWindowList().isEmpty());
+}
+
+void TestAdmin::informationWindowStaysOpenWhenItsLinkIsClicked()
+{
+    auto window = loggedInWindow();
+    QVERIFY(window);
+    window->mnuInfo_Click();
+    QPointer<frmSplash> splash = window->splash();
+    QVERIFY(splash);
+    QVERIFY(QTest::qWaitForWindowExposed(splash.data()));
+    // The link takes the press and opens its address; the release goes on to the frame.
+    QTest::mouseClick(splash->URLLink1()->lblURL(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(splash && splash->isVisible());
+    const auto opened = m_modal->of(ModalRequest::Kind::ShellOpen);
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.first().text, splash->URLLink1()->url());
+    // A click elsewhere on the frame still closes it.
+    QTest::mouseClick(splash->lblVersion(), Qt::LeftButton);
+    QTRY_VERIFY(!splash);
+}
+
+void TestAdmin::dialogButtonsHoldTheirCaptions_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<int>("style");
+    QTest::newRow("error dialog") << QStringLiteral("ErrPtnr") << 12;
+    QTest::newRow("error dialog, exit only") << QStringLiteral("ErrPtnr") << 8;
+    QTest::newRow("login") << QStringLiteral("frmLogin") << 0;
+    QTest::newRow("information") << QStringLiteral("frmSplash") << 0;
+    QTest::newRow("waiting") << QStringLiteral("frmAnimation") << 0;
+    QTest::newRow("staff swap") << QStringLiteral("frmPersonaltausch") << 0;
+    QTest::newRow("SMS setup") << QStringLiteral("SmsSetupDialog") << 0;
+    QTest::newRow("box OK, Cancel") << QStringLiteral("QMessageBox") << int(MsgBoxStyle::OKCancel);
+    QTest::newRow("box Yes, No, Cancel") << QStringLiteral("QMessageBox") << int(MsgBoxStyle::YesNoCancel);
+    QTest::newRow("box Abort, Retry, Ignore") << QStringLiteral("QMessageBox") << int(MsgBoxStyle::AbortRetryIgnore);
+}
+
+void TestAdmin::dialogButtonsHoldTheirCaptions()
+{
+    QFETCH(QString, dialog);
+    QFETCH(int, style);
+    std::unique_ptr<QWidget> owned;
+    QPointer<QWidget> shown;
+    if (dialog == QLatin1String("ErrPtnr")) {
+        auto *errors = new ErrorDialog;
+        errors->setErrorValues({QStringLiteral("Datei nicht gefunden"), QStringLiteral("frmError"),
+                                QStringLiteral("Form_Load"), QStringLiteral("53")});
+        errors->ArrangeDialog(style);
+        owned.reset(errors);
+    } else if (dialog == QLatin1String("frmLogin")) {
+        owned = std::make_unique<frmLogin>();
+    } else if (dialog == QLatin1String("frmSplash")) {
+        auto *splash = new frmSplash;
+        splash->Form_Load();
+        owned.reset(splash);
+    } else if (dialog == QLatin1String("frmPersonaltausch")) {
+        owned = std::make_unique<frmPersonaltausch>(databasePath(), [] {});
+    } else if (dialog == QLatin1String("SmsSetupDialog")) {
+        owned = std::make_unique<SmsSetupDialog>(m_folder->path());
+    } else if (dialog == QLatin1String("frmAnimation")) {
+        shown = &frmAnimation::load();
+    } else {
+        const QString title = QStringLiteral("Buttons %1").arg(style);
+        QVERIFY(WidgetModalPresenter().showMessageBox(QStringLiteral("Wollen Sie die Änderungen wirklich verwerfen?"),
+                                                      style, title));
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMessageBox *>(w) && w->windowTitle() == title)
+                shown = w;
+        }
+    }
+    if (owned)
+        shown = owned.get();
+    QVERIFY(shown);
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown.data()));
+
+    QList<QPushButton *> buttons;
+    for (QPushButton *b : shown->findChildren<QPushButton *>()) {
+        if (b->isVisible())
+            buttons << b;
+    }
+    QVERIFY(!buttons.isEmpty());
+    for (const QPushButton *b : std::as_const(buttons)) {
+        const QString caption = QString(b->text()).remove(u'&');
+        const int margin = b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
+        const QString what = dialog + QStringLiteral(": \"") + caption + u'"';
+        // The style's own measure of caption and margins, and never less than a margin beside it.
+        QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(what));
+        QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(caption) + margin, qPrintable(what));
+        QVERIFY2(b->parentWidget()->rect().contains(b->geometry()), qPrintable(what));
+        for (const QPushButton *other : std::as_const(buttons)) {
+            if (other == b)
+                continue;
+            const QRect mine(b->mapTo(shown.data(), QPoint()), b->size());
+            const QRect theirs(other->mapTo(shown.data(), QPoint()), other->size());
+            QVERIFY2(!mine.intersects(theirs), qPrintable(what + QStringLiteral(" overlaps ") + other->text()));
+        }
+    }
+    if (dialog == QLatin1String("frmAnimation"))
+        frmAnimation::unload();
+    else if (!owned && shown)
+        shown->close();
 }
 
 void TestAdmin::eventLogShowsNewRowsAtRefresh()
