@@ -25,6 +25,8 @@ public:
     TypingLimit(QLineEdit *box, int limit) : QObject(box), m_box(box), m_limit(limit)
     {
         box->installEventFilter(this);
+        // Layouts and tests tell a short box from an open one by it; maxLength no longer does.
+        box->setProperty("typingLimit", limit);
     }
 
 protected:

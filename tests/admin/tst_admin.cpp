@@ -789,7 +789,7 @@ void TestAdmin::childWindowsOpenAtTheirContentSize()
         QVERIFY(content->width() >= content->sizeHint().width());
         QVERIFY(content->height() >= content->sizeHint().height());
         for (const QLineEdit *box : content->findChildren<QLineEdit *>()) {
-            if (box->maxLength() < 32767)
+            if (box->property("typingLimit").isValid())
                 continue;
             QVERIFY2(box->width() > box->fontMetrics().horizontalAdvance(QStringLiteral("mail.example-provider.de")),
                      qPrintable(box->objectName()));
