@@ -18,6 +18,9 @@ namespace {
 constexpr int frameWidth = 7215;
 constexpr int buttonLefts[4] = {240, 2040, 3840, 5640};
 constexpr int buttonWidth = 1335;
+constexpr int errorRowTops[4] = {240, 720, 960, 1200};
+constexpr int errorRowHeights[4] = {480, 240, 240, 240};
+constexpr int errorFrameHeight = 1575;
 
 QGroupBox *frame(QWidget *parent, const char *name, const QString &caption, int heightTwips)
 {
@@ -95,7 +98,7 @@ ErrorDialog::ErrorDialog(QWidget *parent)
     bold.setBold(true);
     m_lblComment->setFont(bold);
 
-    m_framFehler = frame(this, "framFehler", ProblemReport::errorFrameCaption(), 1575);
+    m_framFehler = frame(this, "framFehler", ProblemReport::errorFrameCaption(), errorFrameHeight);
     QLabel *mark = label(m_framFehler, QStringLiteral("Label1"), QStringLiteral(" ! "), 120, 240, 960, 1200);
     QFont big = mark->font();
     big.setPointSize(36);
@@ -104,13 +107,11 @@ ErrorDialog::ErrorDialog(QWidget *parent)
     mark->setStyleSheet(QStringLiteral("color: red;"));
     mark->setAlignment(Qt::AlignCenter);
     const QStringList titles = ProblemReport::errorTitles();
-    const int tops[4] = {240, 720, 960, 1200};
-    const int heights[4] = {480, 240, 240, 240};
     for (int i = 0; i < 4; ++i) {
-        label(m_framFehler, QStringLiteral("lblErrTitel") + QString::number(i), titles.at(i), 1200, tops[i], 1200,
-              heights[i]);
+        m_lblErrTitel << label(m_framFehler, QStringLiteral("lblErrTitel") + QString::number(i), titles.at(i), 1200,
+                               errorRowTops[i], 1200, errorRowHeights[i]);
         QLabel *value = label(m_framFehler, QStringLiteral("lblError") + QString::number(i), QString(), 2460,
-                              tops[i], 4635, heights[i]);
+                              errorRowTops[i], 4635, errorRowHeights[i]);
         value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         value->setWordWrap(i == 0);
         value->setTextFormat(Qt::PlainText);
@@ -145,6 +146,21 @@ void ErrorDialog::setErrorValues(const QStringList &values)
 {
     for (int i = 0; i < m_lblError.size(); ++i)
         m_lblError.at(i)->setText(values.value(i));
+    fitErrorDescription();
+}
+
+// A description longer than its two designed lines gets the lines it needs: the rows below it
+// and the frame move down, so nothing of it is cut off.
+void ErrorDialog::fitErrorDescription()
+{
+    QLabel *description = m_lblError.at(0);
+    const int extra = qMax(0, description->heightForWidth(description->width()) - px(errorRowHeights[0]));
+    description->resize(description->width(), px(errorRowHeights[0]) + extra);
+    for (int i = 1; i < m_lblError.size(); ++i) {
+        m_lblError.at(i)->move(m_lblError.at(i)->x(), px(errorRowTops[i]) + extra);
+        m_lblErrTitel.at(i)->move(m_lblErrTitel.at(i)->x(), px(errorRowTops[i]) + extra);
+    }
+    m_framFehler->resize(m_framFehler->width(), px(errorFrameHeight) + extra);
 }
 
 QStringList ErrorDialog::errorValues() const

@@ -49,6 +49,7 @@ protected:
     void reject() override;
 
 private:
+    void fitErrorDescription();
     ProblemReportData reportData() const;
     void centreOnScreen();
     void printReport(const QString &report);
@@ -63,6 +64,7 @@ private:
     QGroupBox *m_framContinue;
     QLabel *m_lblComment;
     QList<QLabel *> m_lblError;
+    QList<QLabel *> m_lblErrTitel;
     QList<QPushButton *> m_cmdProtocol;
     QList<QPushButton *> m_cmdContinue;
     QListWidget *m_lstCallStack;

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
@@ -445,6 +446,29 @@ private slots:
         QVERIFY2(qAbs(centreOffset.x()) <= 1 && qAbs(centreOffset.y()) <= 1,
                  qPrintable(QStringLiteral("off centre by %1,%2").arg(centreOffset.x()).arg(centreOffset.y())));
         QCOMPARE(frameTops, (QList<int>{0, 975 / 15, 2550 / 15, 3285 / 15, 4980 / 15}));
+    }
+
+    void longDescriptionIsShownWhole()
+    {
+        const QString description = QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                                                   "Requested operation requires a current record.");
+        bool whole = false;
+        int belowDescription = 0;
+        int dialogHeight = 0;
+        ModalRecorder modal(ModalRecorder::errorDialogAnswer(2, [&] {
+            ErrorDialog *d = ErrorDialog::current();
+            const auto *shown = d->findChild<QLabel *>(QStringLiteral("lblError0"));
+            const auto *module = d->findChild<QLabel *>(QStringLiteral("lblErrTitel1"));
+            whole = shown->height() >= shown->heightForWidth(shown->width());
+            belowDescription = module->y() - (shown->y() + shown->height());
+            dialogHeight = d->height();
+        }));
+        Procedure proc("[modTest] Sub Move()");
+        proc.run([&] { throw RuntimeError(3021, description); });
+        QVERIFY(whole);
+        QVERIFY(belowDescription >= 0);
+        // The frames below move down with it: the dialog is taller than designed.
+        QVERIFY(dialogHeight > 5835 / 15);
     }
 
     void unwritableProtocolStillShowsTheDialog()
