@@ -9,7 +9,10 @@ Inner run, on a throw-away program folder with a fresh database and the screen o
   2. a click on the information window's web link hands the address to the desktop (a stand-in
      xdg-open that only records it) and leaves the window open; a click beside it closes it;
   3. a password row that is missing brings up the error dialog, whose buttons hold their
-     captions; "Exit Procedure" leads back to the login.
+     captions; "Exit Procedure" leads back to the login;
+  4. the month window worked by keyboard alone (the walk of e2e_roster): fields reached by their
+     labels, a date and times typed, a person chosen, "Wiederholung" ticked through its
+     accessibility action, "Setzen", and the slots appear.
 Every window is saved as a picture (e2e-screenshots/usability-*.png) to be looked at.
 Exit 77 (skipped) when the display, the session bus or the accessibility bus is not there.
 """
@@ -23,6 +26,7 @@ import time
 sys.dont_write_bytecode = True  # keep the source tree clean of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_support as e2e  # noqa: E402
+from e2e_roster import STAFF, month_by_keyboard  # noqa: E402
 from e2e_windows import RETURN, Session, make_folder  # noqa: E402
 
 TOTAL_LIMIT_S = 220
@@ -211,9 +215,12 @@ def inner(args):
         return e2e.skip("the accessibility bus cannot be reached")
     import pyatspi
 
+    # The date pickers show dates in the C locale's format ("6 Dec 2026").
+    os.environ["LC_ALL"] = "C.UTF-8"
     work = tempfile.mkdtemp(prefix="alarm-e2e-usability-")
     folder, db = make_folder(args, work)
     with sqlite3.connect(db) as cn:
+        cn.executemany("INSERT INTO Personal (lfdNr, Vorname, Name, ColBed) VALUES (?, ?, ?, ?)", STAFF)
         cn.execute("INSERT INTO Meldungsevent (Zeitstempel, Meldungstext, Status, StatusSMS, StatusEMail, GesendetAn) "
                    "VALUES ('2026-12-17 08:00:00', ?, 100, 100, 998, 'Erika Musterfrau')", (LONG_TEXT,))
     opened_log = fake_opener(work)
@@ -232,6 +239,7 @@ def inner(args):
         child_windows(pyatspi, program, session)
         information_window(pyatspi, program, session, opened_log)
         error_dialog(pyatspi, program, session, db)
+        month_by_keyboard(pyatspi, session, program, db)
         print("PASS", flush=True)
         return 0
     except (AssertionError, TimeoutError) as e:
