@@ -31,6 +31,7 @@ LOGIN_LIMIT_S = 60
 DISCARD_TEXT = "Wollen Sie die Änderungen wirklich verwerfen?"
 RANGE_TEXT = "\"Fehlerabfrageintervall\" muss eine ganze Zahl von 1 bis 99999 sein."
 NEW_PASSWORD = "Neu-4711"
+INTERVALS = "SELECT Meldungsintervall, Fehlerintervall FROM Einstellungen"
 RETURN = 0xff0d
 TAB = 0xff09
 HOME = 0xff50
@@ -154,14 +155,33 @@ class Session:
         self.keys.key(HOME)
 
 
+def stored_interval_shown_whole(program, session, db):
+    """A stored value longer than the box's typing limit is shown whole, and a save refuses it."""
+    with sqlite3.connect(db) as cn:
+        kept = cn.execute("SELECT Fehlerintervall FROM Einstellungen").fetchone()[0]
+        cn.execute("UPDATE Einstellungen SET Fehlerintervall = 123456")
+    long_stored = row(db, INTERVALS)
+    window = session.open("s", "allgemeine Einstellungen")
+    shown = e2e.text_of(session.field(window, "Fehlerabfrageintervall"))
+    assert shown == "123456", "the stored interval 123456 is shown as '%s'" % shown
+    e2e.screenshot("interval-123456")
+    program.press_button(window, "Speichern")
+    session.answer(RANGE_TEXT, "OK")
+    assert row(db, INTERVALS) == long_stored, "a refused value was written"
+    program.press_button(window, "Abbrechen")  # unchanged: closes without the question
+    session.gone("allgemeine Einstellungen")
+    with sqlite3.connect(db) as cn:
+        cn.execute("UPDATE Einstellungen SET Fehlerintervall = ?", (kept,))
+    print("interval window: the stored 123456 shown whole, its save refused", flush=True)
+
+
 def settings_windows(pyatspi, program, session, db):
-    intervals = "SELECT Meldungsintervall, Fehlerintervall FROM Einstellungen"
     # "E-&Mail Parameter" shares its access key with "&Meldungen parametrieren" (first in the menu).
     window = session.open(["m", "m", RETURN], "E-Mail Parameter")
     program.press_button(window, "Abbrechen")
     session.gone("E-Mail Parameter")
 
-    before = row(db, intervals)
+    before = row(db, INTERVALS)
 
     # A filtered entry is stored as the number the user meant.
     window = session.open("s", "allgemeine Einstellungen")
@@ -169,7 +189,7 @@ def settings_windows(pyatspi, program, session, db):
     assert shown == "030", "the digits-only field shows '%s'" % shown
     program.press_button(window, "Speichern")
     session.gone("allgemeine Einstellungen")
-    stored = row(db, intervals)
+    stored = row(db, INTERVALS)
     assert stored == (30, before[1]), "stored intervals %r" % (stored,)
 
     # A zero interval is refused with a message and nothing is written.
@@ -178,7 +198,7 @@ def settings_windows(pyatspi, program, session, db):
     program.press_button(window, "Speichern")
     session.answer(RANGE_TEXT, "OK")
     assert session.child_window("allgemeine Einstellungen") is not None
-    assert row(db, intervals) == stored, "a refused value was written"
+    assert row(db, INTERVALS) == stored, "a refused value was written"
 
     # Closing with the change asks first: Cancel keeps the window, OK discards.
     program.press_button(window, "Abbrechen")
@@ -188,23 +208,9 @@ def settings_windows(pyatspi, program, session, db):
     program.press_button(window, "Abbrechen")
     session.answer(DISCARD_TEXT, "OK")
     session.gone("allgemeine Einstellungen")
-    assert row(db, intervals) == stored, "a discarded change was written"
+    assert row(db, INTERVALS) == stored, "a discarded change was written"
 
-    # A stored value longer than the box's typing limit is shown whole, and a save refuses it.
-    with sqlite3.connect(db) as cn:
-        cn.execute("UPDATE Einstellungen SET Fehlerintervall = 123456")
-    long_stored = row(db, intervals)
-    window = session.open("s", "allgemeine Einstellungen")
-    shown = e2e.text_of(session.field(window, "Fehlerabfrageintervall"))
-    assert shown == "123456", "the stored interval 123456 is shown as '%s'" % shown
-    e2e.screenshot("interval-123456")
-    program.press_button(window, "Speichern")
-    session.answer(RANGE_TEXT, "OK")
-    assert row(db, intervals) == long_stored, "a refused value was written"
-    program.press_button(window, "Abbrechen")  # unchanged: closes without the question
-    session.gone("allgemeine Einstellungen")
-    with sqlite3.connect(db) as cn:
-        cn.execute("UPDATE Einstellungen SET Fehlerintervall = ?", (stored[1],))
+    stored_interval_shown_whole(program, session, db)
 
     window = session.open("t", "Telefoneinstellungen", password="alarm")
     program.press_button(window, "Abbrechen")

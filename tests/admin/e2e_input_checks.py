@@ -1,15 +1,20 @@
 #!/usr/bin/python3
-"""The staff editor of the real Alarm program refuses a person numbered "0".
+"""Input that would reach the wrong row or store what nobody typed, refused by the real Alarm.
 
 Outer run: starts itself again inside xvfb-run and dbus-run-session, all under one time limit.
-Inner run, on a throw-away program folder with a fresh database: in "Personal" a new person
-with the number "0" (the roster's "nobody") is typed into the add row and saved; the save is
-refused with the message that names the column "No.", the window stays open with the row, and
-nothing reaches the table. A picture of the refusal goes to e2e-screenshots/staff_number_0.png.
+Inner run, on a throw-away program folder with a fresh database and three persons:
+  1. in "Personal" a new person with the number "0" (the roster's "nobody") is typed into the
+     add row and saved; the save is refused with the message that names the column "No.", the
+     window stays open with the row, and nothing reaches the table;
+  2. a stored interval of 123456 is shown whole in its window, and a save refuses it;
+  3. in the swap dialog, "Zehnx" set into a combo without keys is refused at "Tauschen" and no
+     roster row changes.
+Pictures go to e2e-screenshots/ (staff_number_0, interval-123456, roster_swap*).
 Exit 77 (skipped) when the display, the session bus or the accessibility bus is not there.
 """
 import os
 import shutil
+import sqlite3
 import sys
 import tempfile
 import time
@@ -17,9 +22,10 @@ import time
 sys.dont_write_bytecode = True  # keep the source tree clean of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_support as e2e  # noqa: E402
-from e2e_windows import LOGIN_LIMIT_S, TAB, Session, make_folder, row  # noqa: E402
+from e2e_roster import STAFF as PERSONS, swap_refuses  # noqa: E402
+from e2e_windows import LOGIN_LIMIT_S, TAB, Session, make_folder, row, stored_interval_shown_whole  # noqa: E402
 
-TOTAL_LIMIT_S = 110
+TOTAL_LIMIT_S = 180
 BAD_NUMBER_TEXT = "Bitte in der Spalte No. eine ganze Zahl ab 1 eintragen, nur aus Ziffern und ohne führende 0!"
 STAFF = "SELECT count(*) FROM Personal"
 
@@ -56,8 +62,12 @@ def inner(args):
         return e2e.skip("the accessibility bus cannot be reached")
     import pyatspi
 
-    work = tempfile.mkdtemp(prefix="alarm-e2e-staff-")
+    # The date pickers show dates in the C locale's format ("6 Dec 2026").
+    os.environ["LC_ALL"] = "C.UTF-8"
+    work = tempfile.mkdtemp(prefix="alarm-e2e-input-")
     folder, db = make_folder(args, work)
+    with sqlite3.connect(db) as cn:
+        cn.executemany("INSERT INTO Personal (lfdNr, Vorname, Name, ColBed) VALUES (?, ?, ?, ?)", PERSONS)
     log = os.path.join(work, "alarm.log")
     program = None
     try:
@@ -66,6 +76,9 @@ def inner(args):
         program.login("alarm", LOGIN_LIMIT_S)
         session = Session(pyatspi, program, "Alarm  Version " + args.version)
         number_zero_refused(pyatspi, session, program, db)
+        stored_interval_shown_whole(program, session, db)
+        month = session.open("e", "Einsatzplan", password="alarm")
+        swap_refuses(pyatspi, session, program, db, month)
         print("PASS", flush=True)
         return 0
     except (AssertionError, TimeoutError) as e:
