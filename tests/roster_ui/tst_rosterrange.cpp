@@ -335,3 +335,19 @@ void TestRosterRange::staffRowTexts()
         numbers << r.lfdNr;
     QCOMPARE(numbers, lines({"1", "10", "2"}));
 }
+
+void TestRosterRange::staffWithoutNobody()
+{
+    // A person stored as "0" would be offered for the roster's empty slots: "Setzen" with them
+    // would clear the range, a swap from them would fill every empty slot of the range.
+    m_fx.addPerson(QStringLiteral("0"), QStringLiteral("Niemand"), QStringLiteral("Null"));
+    m_fx.addPerson(QStringLiteral("1"), QStringLiteral("Anna"), QStringLiteral("Adler"));
+    QStringList byName;
+    for (const StaffRow &r : ReadStaff(gcnPlan()))
+        byName << r.lfdNr;
+    QCOMPARE(byName, lines({"1"}));
+    QStringList byNumber;
+    for (const StaffRow &r : ReadStaffByNumber(gcnPlan()))
+        byNumber << r.lfdNr;
+    QCOMPARE(byNumber, lines({"1"}));
+}
