@@ -17,7 +17,7 @@ import time
 sys.dont_write_bytecode = True  # keep the source tree clean of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_support as e2e  # noqa: E402
-from e2e_windows import LOGIN_LIMIT_S, TAB, Session, make_folder, row  # noqa: E402
+from e2e_windows import LOGIN_LIMIT_S, TAB, Session, row  # noqa: E402
 
 TOTAL_LIMIT_S = 110
 BAD_NUMBER_TEXT = "Bitte in der Spalte No. eine ganze Zahl ab 1 eintragen, nur aus Ziffern und ohne führende 0!"
@@ -57,7 +57,7 @@ def inner(args):
     import pyatspi
 
     work = tempfile.mkdtemp(prefix="alarm-e2e-staff-")
-    folder, db = make_folder(args, work)
+    folder, db = e2e.program_folder(args, work, whole=True)
     log = os.path.join(work, "alarm.log")
     program = None
     try:
