@@ -41,6 +41,9 @@ frmAdminPassword::frmAdminPassword(QWidget *parent)
         box->setEchoMode(QLineEdit::Password);
         box->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }")); // "*"
         box->setContextMenuPolicy(Qt::NoContextMenu);
+        // The box's own limit, which also cuts a paste or a set-text: these boxes never show a
+        // stored value that it could cut, and a save must not store more than 50 characters.
+        box->setMaxLength(AdminPassword::MaxLength);
     }
     cmdSave = button("cmdSave", QStringLiteral("Speichern"), this);
     cmdCancel = button("cmdCancel", QStringLiteral("Abbrechen"), this);

@@ -18,6 +18,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -868,6 +869,27 @@ private slots:
         QCOMPARE(boxes.constFirst().title, QStringLiteral("Alarm"));
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtPassword1"));
         QCOMPARE(sql(QStringLiteral("SELECT * FROM _PassWord")), before);
+    }
+
+    // The boxes hold at most 50 characters however the text arrives: a paste or the
+    // accessibility interface's set-text keeps the first 50, as typing stops at the 50th.
+    void passwordBoxesHoldFiftyCharacters()
+    {
+        const QString longer = QString(60, u'x');
+        ModalRecorder modal;
+        open(QStringLiteral("frmAdminPassword"));
+        QLineEdit *first = child("txtPassword1");
+        QGuiApplication::clipboard()->setText(longer);
+        first->setFocus(Qt::OtherFocusReason);
+        first->paste();
+        QCOMPARE(first->text(), longer.left(50));
+        QLineEdit *second = child("txtPassword2");
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(second);
+        QVERIFY(iface && iface->editableTextInterface());
+        iface->editableTextInterface()->replaceText(0, 0, longer);
+        QCOMPARE(second->text(), longer.left(50));
+        typeOver("txtPassword1", QString(51, u'y'));
+        QCOMPARE(first->text(), QString(50, u'y'));
     }
 
     // The saved password is stored hashed, recorded nowhere, and is the only one the next
