@@ -6,6 +6,7 @@
 #include "ProgramFolder.h"
 #include "RosterPicture.h"
 #include "RosterRange.h"
+#include "RosterUi.h"
 #include "SlotTime.h"
 #include "modPlanGlobal.h"
 
@@ -34,13 +35,7 @@ QStringList spanTexts(const std::vector<SlotSpan> &spans)
     return out;
 }
 
-QStringList lines(std::initializer_list<const char *> texts)
-{
-    QStringList out;
-    for (const char *t : texts)
-        out << QString::fromUtf8(t);
-    return out;
-}
+using RosterUi::lines;
 
 constexpr std::array<bool, 7> monWedFri = {true, false, true, false, true, false, false};
 constexpr std::array<bool, 7> none = {};
