@@ -127,10 +127,11 @@ QString StaffRow::rowText() const
 
 std::vector<StaffRow> ReadStaff(DbConnection &cn)
 {
-    return readStaff(cn, QStringLiteral("SELECT lfdNr, Vorname, Name, ColBed FROM Personal ORDER BY Name"));
+    return readStaff(cn, QStringLiteral("SELECT lfdNr, Vorname, Name, ColBed FROM Personal WHERE lfdNr <> '0' "
+                                        "ORDER BY Name"));
 }
 
 std::vector<StaffRow> ReadStaffByNumber(DbConnection &cn)
 {
-    return readStaff(cn, QStringLiteral("SELECT Name, Vorname, lfdNr FROM Personal ORDER BY lfdNr"));
+    return readStaff(cn, QStringLiteral("SELECT Name, Vorname, lfdNr FROM Personal WHERE lfdNr <> '0' ORDER BY lfdNr"));
 }

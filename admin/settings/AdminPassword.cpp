@@ -5,6 +5,11 @@
 
 namespace AdminPassword {
 
+QString tooLongText()
+{
+    return QStringLiteral("Das Passwort darf höchstens %1 Zeichen lang sein!").arg(MaxLength);
+}
+
 bool entriesAgree(const QString &first, const QString &second)
 {
     return !first.isEmpty() && first == second;

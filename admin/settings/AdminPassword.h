@@ -9,6 +9,9 @@ namespace AdminPassword {
 
 constexpr int MaxLength = 50;
 
+// The refusal of a longer entry, which only a paste or a set-text can bring.
+QString tooLongText();
+
 // Both entries the same and not empty.
 bool entriesAgree(const QString &first, const QString &second);
 

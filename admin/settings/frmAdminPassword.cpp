@@ -89,6 +89,13 @@ void frmAdminPassword::cmdSave_Click()
             txtPassword1->setFocus(Qt::OtherFocusReason);
             return;
         }
+        // Typing stops at the limit; a paste or a set-text arrives whole and is refused here
+        // rather than cut: a password nobody typed could never be given at the login.
+        if (first.size() > AdminPassword::MaxLength) {
+            ModalSeam::msgBox(AdminPassword::tooLongText(), MsgBoxStyle::OKOnly | MsgBoxStyle::Exclamation);
+            txtPassword1->setFocus(Qt::OtherFocusReason);
+            return;
+        }
         bool stored = false;
         {
             const BusyPointer busy;

@@ -8,6 +8,7 @@
 #include "modPlanGlobal.h"
 
 #include "DataCombo.h"
+#include "clsSSOleDBIntelliCombo.h"
 
 namespace {
 void paint(SheetGrid &grid, const RosterPicture &picture)
@@ -68,6 +69,15 @@ void FillCmbStaff(DbConnection &cn, DataCombo &Combo)
         Combo.setRow(0);
         Combo.setText(staff.front().Name);
     });
+}
+
+std::unique_ptr<clsSSOleDBIntelliCombo> StaffTypeAhead(DataCombo *Combo)
+{
+    auto typeAhead = std::make_unique<clsSSOleDBIntelliCombo>();
+    typeAhead->Combo(Combo);
+    typeAhead->Enabled(true);
+    typeAhead->IgnoreCase(true);
+    return typeAhead;
 }
 
 QString ChosenStaffNumber(const DataCombo &Combo)

@@ -2,8 +2,11 @@
 
 #include <QDate>
 
+#include <memory>
+
 class DbConnection;
 class DataCombo;
+class clsSSOleDBIntelliCombo;
 class SheetGrid;
 
 // Painting the roster grids and filling the person combo of the month window.
@@ -23,6 +26,10 @@ constexpr int StaffNameColumn = 2;
 // Replaces the combo's rows by all staff ordered by surname, read on `cn`; the first person is
 // chosen and their surname shown. With no staff the combo is empty and its text unchanged.
 void FillCmbStaff(DbConnection &cn, DataCombo &Combo);
+
+// The type-ahead of a person combo: typed text completes to the first person whose surname
+// (the entry) begins with it, case ignored; nothing is inserted.
+std::unique_ptr<clsSSOleDBIntelliCombo> StaffTypeAhead(DataCombo *Combo);
 
 // The number (lfdNr) of the person whose surname the combo shows now (the chosen row when it is
 // that person, else the first with that surname); empty when the text names nobody.

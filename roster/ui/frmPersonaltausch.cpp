@@ -3,6 +3,7 @@
 #include "ModalSeam.h"
 #include "Procedure.h"
 #include "RosterPicture.h"
+#include "RosterFill.h"
 #include "RosterRange.h"
 #include "SlotTime.h"
 #include "IntelliStaffCombo.h"
@@ -86,14 +87,8 @@ void frmPersonaltausch::Form_Load()
     // Both combos complete typed text to the first person whose surname begins with it, case
     // ignored; they insert nothing.
     proc.run([&] {
-        m_typeAheadAlt = std::make_unique<clsSSOleDBIntelliCombo>();
-        m_typeAheadAlt->Combo(m_altCombo);
-        m_typeAheadAlt->Enabled(true);
-        m_typeAheadAlt->IgnoreCase(true);
-        m_typeAheadNeu = std::make_unique<clsSSOleDBIntelliCombo>();
-        m_typeAheadNeu->Combo(m_neuCombo);
-        m_typeAheadNeu->Enabled(true);
-        m_typeAheadNeu->IgnoreCase(true);
+        m_typeAheadAlt = StaffTypeAhead(m_altCombo);
+        m_typeAheadNeu = StaffTypeAhead(m_neuCombo);
     });
 }
 

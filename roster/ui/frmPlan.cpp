@@ -244,10 +244,7 @@ void frmPlan::Form_Load()
         cn.open(m_connectionString);
         FillCmbStaff(cn, *cmbStaff);
         // Typing a surname completes it to the first person whose surname begins so.
-        m_staffTypeAhead = std::make_unique<clsSSOleDBIntelliCombo>();
-        m_staffTypeAhead->Combo(cmbStaff);
-        m_staffTypeAhead->Enabled(true);
-        m_staffTypeAhead->IgnoreCase(true);
+        m_staffTypeAhead = StaffTypeAhead(cmbStaff);
 
         grdPlan->setMaxCol(49);
         grdPlan->setColWidth(1, 49, 713);

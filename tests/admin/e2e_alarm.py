@@ -53,13 +53,7 @@ def inner(args):
     import pyatspi
 
     work = tempfile.mkdtemp(prefix="alarm-e2e-")
-    folder = os.path.join(work, "bin")
-    os.makedirs(os.path.join(folder, "database"))
-    shutil.copy2(args.program, folder)
-    shutil.copytree(os.path.join(os.path.dirname(args.program), "help"), os.path.join(folder, "help"))
-    db = os.path.join(folder, "database", "alarm.db")
-    subprocess.run([args.cmake, "-DSQLITE3=" + args.sqlite3, "-DSCHEMA=" + args.schema, "-DSEED=" + args.seed,
-                    "-DOUT=" + db, "-P", args.make_database], check=True, capture_output=True)
+    folder, db = e2e.program_folder(args, work)
     with sqlite3.connect(db) as cn:
         cn.execute("INSERT INTO Meldungsevent (Zeitstempel, Meldungstext, Status, StatusSMS, StatusEMail, GesendetAn) "
                    "VALUES ('2026-12-17 08:00:00', 'Ereignis aus dem Test', 100, 100, 998, 'Muster')")

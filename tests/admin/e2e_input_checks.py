@@ -23,7 +23,7 @@ sys.dont_write_bytecode = True  # keep the source tree clean of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_support as e2e  # noqa: E402
 from e2e_roster import STAFF as PERSONS, swap_refuses  # noqa: E402
-from e2e_windows import LOGIN_LIMIT_S, TAB, Session, make_folder, row, stored_interval_shown_whole  # noqa: E402
+from e2e_windows import LOGIN_LIMIT_S, TAB, Session, row, stored_interval_shown_whole  # noqa: E402
 
 TOTAL_LIMIT_S = 180
 BAD_NUMBER_TEXT = "Bitte in der Spalte No. eine ganze Zahl ab 1 eintragen, nur aus Ziffern und ohne führende 0!"
@@ -65,7 +65,7 @@ def inner(args):
     # The date pickers show dates in the C locale's format ("6 Dec 2026").
     os.environ["LC_ALL"] = "C.UTF-8"
     work = tempfile.mkdtemp(prefix="alarm-e2e-input-")
-    folder, db = make_folder(args, work)
+    folder, db = e2e.program_folder(args, work, whole=True)
     with sqlite3.connect(db) as cn:
         cn.executemany("INSERT INTO Personal (lfdNr, Vorname, Name, ColBed) VALUES (?, ?, ?, ?)", PERSONS)
     log = os.path.join(work, "alarm.log")

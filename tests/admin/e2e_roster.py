@@ -24,7 +24,7 @@ import time
 sys.dont_write_bytecode = True  # keep the source tree clean of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_support as e2e  # noqa: E402
-from e2e_windows import Session, make_folder, row  # noqa: E402
+from e2e_windows import Session, row  # noqa: E402
 
 TOTAL_LIMIT_S = 170
 LOGIN_LIMIT_S = 60
@@ -169,7 +169,7 @@ def inner(args):
     # The pickers show dates in the C locale's format ("6 Dec 2026").
     os.environ["LC_ALL"] = "C.UTF-8"
     work = tempfile.mkdtemp(prefix="alarm-e2e-roster-")
-    folder, db = make_folder(args, work)
+    folder, db = e2e.program_folder(args, work, whole=True)
     with sqlite3.connect(db) as cn:
         cn.executemany("INSERT INTO Personal (lfdNr, Vorname, Name, ColBed) VALUES (?, ?, ?, ?)", STAFF)
     log = os.path.join(work, "alarm.log")

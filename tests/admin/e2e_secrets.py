@@ -11,7 +11,6 @@ Exit 77 (skipped) when the display, the session bus or the accessibility bus is 
 """
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -65,17 +64,6 @@ class Listener:
             pass
 
 
-def make_folder(args, work):
-    folder = os.path.join(work, "bin")
-    os.makedirs(os.path.join(folder, "database"))
-    shutil.copy2(args.program, folder)
-    shutil.copytree(os.path.join(os.path.dirname(args.program), "help"), os.path.join(folder, "help"))
-    db = os.path.join(folder, "database", "alarm.db")
-    subprocess.run([args.cmake, "-DSQLITE3=" + args.sqlite3, "-DSCHEMA=" + args.schema, "-DSEED=" + args.seed,
-                    "-DOUT=" + db, "-P", args.make_database], check=True, capture_output=True)
-    return folder
-
-
 def type_password(pyatspi, listener, keys, dialog, text):
     field = e2e.find(dialog, lambda n: n.getRole() == pyatspi.ROLE_PASSWORD_TEXT)
     assert field is not None, "no password field"
@@ -92,7 +80,7 @@ def inner(args):
     import pyatspi
 
     work = tempfile.mkdtemp(prefix="alarm-e2e-secrets-")
-    folder = make_folder(args, work)
+    folder, _ = e2e.program_folder(args, work)
     log = os.path.join(work, "alarm.log")
     program = None
     listener = Listener(pyatspi)

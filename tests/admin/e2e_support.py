@@ -270,6 +270,24 @@ def screenshot(name):
     return path if shot.returncode == 0 else None
 
 
+def program_folder(args, work, whole=False):
+    """A throw-away program folder below `work` with a fresh database; returns it and the
+    database's path. Alarm and its help alone, or (whole) every file of the program folder, which
+    the watcher needs for its registrations and components."""
+    folder = os.path.join(work, "bin")
+    if whole:
+        shutil.copytree(os.path.dirname(args.program), folder, ignore=shutil.ignore_patterns("database"))
+        os.makedirs(os.path.join(folder, "database"))
+    else:
+        os.makedirs(os.path.join(folder, "database"))
+        shutil.copy2(args.program, folder)
+        shutil.copytree(os.path.join(os.path.dirname(args.program), "help"), os.path.join(folder, "help"))
+    db = os.path.join(folder, "database", "alarm.db")
+    subprocess.run([args.cmake, "-DSQLITE3=" + args.sqlite3, "-DSCHEMA=" + args.schema, "-DSEED=" + args.seed,
+                    "-DOUT=" + db, "-P", args.make_database], check=True, capture_output=True)
+    return folder, db
+
+
 def print_log(log):
     try:
         with open(log, "rb") as f:

@@ -27,7 +27,7 @@ sys.dont_write_bytecode = True  # keep the source tree clean of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_support as e2e  # noqa: E402
 from e2e_roster import STAFF, month_by_keyboard  # noqa: E402
-from e2e_windows import RETURN, Session, make_folder  # noqa: E402
+from e2e_windows import RETURN, Session  # noqa: E402
 
 TOTAL_LIMIT_S = 220
 LOGIN_LIMIT_S = 60
@@ -218,7 +218,7 @@ def inner(args):
     # The date pickers show dates in the C locale's format ("6 Dec 2026").
     os.environ["LC_ALL"] = "C.UTF-8"
     work = tempfile.mkdtemp(prefix="alarm-e2e-usability-")
-    folder, db = make_folder(args, work)
+    folder, db = e2e.program_folder(args, work, whole=True)
     with sqlite3.connect(db) as cn:
         cn.executemany("INSERT INTO Personal (lfdNr, Vorname, Name, ColBed) VALUES (?, ?, ?, ?)", STAFF)
         cn.execute("INSERT INTO Meldungsevent (Zeitstempel, Meldungstext, Status, StatusSMS, StatusEMail, GesendetAn) "

@@ -16,7 +16,6 @@ Exit 77 (skipped) when the display, the session bus or the accessibility bus is 
 import os
 import shutil
 import sqlite3
-import subprocess
 import sys
 import tempfile
 import time
@@ -313,24 +312,13 @@ def watcher_sends(pyatspi, folder, db, log, running):
         sink.close()
 
 
-def make_folder(args, work):
-    folder = os.path.join(work, "bin")
-    # The whole program folder: the watcher needs its registrations and components too.
-    shutil.copytree(os.path.dirname(args.program), folder, ignore=shutil.ignore_patterns("database"))
-    os.makedirs(os.path.join(folder, "database"))
-    db = os.path.join(folder, "database", "alarm.db")
-    subprocess.run([args.cmake, "-DSQLITE3=" + args.sqlite3, "-DSCHEMA=" + args.schema, "-DSEED=" + args.seed,
-                    "-DOUT=" + db, "-P", args.make_database], check=True, capture_output=True)
-    return folder, db
-
-
 def inner(args):
     if not e2e.bus_reachable():
         return e2e.skip("the accessibility bus cannot be reached")
     import pyatspi
 
     work = tempfile.mkdtemp(prefix="alarm-e2e-windows-")
-    folder, db = make_folder(args, work)
+    folder, db = e2e.program_folder(args, work, whole=True)
     log = os.path.join(work, "alarm.log")
     title = "Alarm  Version " + args.version
     running = []

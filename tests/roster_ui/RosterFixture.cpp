@@ -47,6 +47,13 @@ void RosterFixture::addPerson(const QString &number, const QString &first, const
          {number, first, name, colBed, 0x00FF00, 0xFF0000});
 }
 
+void RosterFixture::addWindowStaff()
+{
+    addPerson(QStringLiteral("1"), QStringLiteral("Anna"), QStringLiteral("Roth"), 255);
+    addPerson(QStringLiteral("10"), QStringLiteral("Zoe"), QStringLiteral("Zehn"), 0xFF0000);
+    addPerson(QStringLiteral("2"), QStringLiteral("Bert"), QStringLiteral("Zwei"), 0x00FF00);
+}
+
 void RosterFixture::makeMonth(int year, int month)
 {
     DbConnection cn;

@@ -26,6 +26,8 @@ public:
     qlonglong scalar(const QString &sql, const QVariantList &params = {});
     // Staff: number, first name, surname, ColBed (a null QVariant for Null).
     void addPerson(const QString &number, const QString &first, const QString &name, const QVariant &colBed = 1);
+    // The window suites' staff: 1 Anna Roth (blue), 10 Zoe Zehn (red), 2 Bert Zwei (green).
+    void addWindowStaff();
     // Creates the month's slots with every role '0' (outside the code under test).
     void makeMonth(int year, int month);
 

@@ -146,9 +146,7 @@ void TestRosterInput::initTestCase()
 void TestRosterInput::init()
 {
     m_fx.freshDatabase();
-    m_fx.addPerson(QStringLiteral("1"), QStringLiteral("Anna"), QStringLiteral("Roth"), 255);
-    m_fx.addPerson(QStringLiteral("10"), QStringLiteral("Zoe"), QStringLiteral("Zehn"), 0xFF0000);
-    m_fx.addPerson(QStringLiteral("2"), QStringLiteral("Bert"), QStringLiteral("Zwei"), 0x00FF00);
+    m_fx.addWindowStaff();
 }
 
 void TestRosterInput::cleanup()

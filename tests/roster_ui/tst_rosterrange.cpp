@@ -6,6 +6,7 @@
 #include "ProgramFolder.h"
 #include "RosterPicture.h"
 #include "RosterRange.h"
+#include "RosterUi.h"
 #include "SlotTime.h"
 #include "modPlanGlobal.h"
 
@@ -34,13 +35,7 @@ QStringList spanTexts(const std::vector<SlotSpan> &spans)
     return out;
 }
 
-QStringList lines(std::initializer_list<const char *> texts)
-{
-    QStringList out;
-    for (const char *t : texts)
-        out << QString::fromUtf8(t);
-    return out;
-}
+using RosterUi::lines;
 
 constexpr std::array<bool, 7> monWedFri = {true, false, true, false, true, false, false};
 constexpr std::array<bool, 7> none = {};
@@ -334,4 +329,20 @@ void TestRosterRange::staffRowTexts()
     for (const StaffRow &r : ReadStaffByNumber(gcnPlan()))
         numbers << r.lfdNr;
     QCOMPARE(numbers, lines({"1", "10", "2"}));
+}
+
+void TestRosterRange::staffWithoutNobody()
+{
+    // A person stored as "0" would be offered for the roster's empty slots: "Setzen" with them
+    // would clear the range, a swap from them would fill every empty slot of the range.
+    m_fx.addPerson(QStringLiteral("0"), QStringLiteral("Niemand"), QStringLiteral("Null"));
+    m_fx.addPerson(QStringLiteral("1"), QStringLiteral("Anna"), QStringLiteral("Adler"));
+    QStringList byName;
+    for (const StaffRow &r : ReadStaff(gcnPlan()))
+        byName << r.lfdNr;
+    QCOMPARE(byName, lines({"1"}));
+    QStringList byNumber;
+    for (const StaffRow &r : ReadStaffByNumber(gcnPlan()))
+        byNumber << r.lfdNr;
+    QCOMPARE(byNumber, lines({"1"}));
 }

@@ -28,6 +28,7 @@ private slots:
     void monthIsPaintedBySlotTime();
     void coloursAndFallback();
     void staffRowTexts();
+    void staffWithoutNobody();
 
 private:
     RosterFixture m_fx;

@@ -18,6 +18,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -868,6 +869,35 @@ private slots:
         QCOMPARE(boxes.constFirst().title, QStringLiteral("Alarm"));
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtPassword1"));
         QCOMPARE(sql(QStringLiteral("SELECT * FROM _PassWord")), before);
+    }
+
+    // Typing stops at 50 characters; a longer paste or set-text arrives whole and the save
+    // refuses it instead of storing a cut password that nobody typed.
+    void passwordBoxesHoldFiftyCharacters()
+    {
+        const QString longer = QString(60, u'x');
+        const QString before = sql(QStringLiteral("SELECT * FROM _PassWord"));
+        ModalRecorder modal(answering(MsgBoxResult::OK));
+        open(QStringLiteral("frmAdminPassword"));
+        QLineEdit *first = child("txtPassword1");
+        QGuiApplication::clipboard()->setText(longer);
+        first->setFocus(Qt::OtherFocusReason);
+        first->paste();
+        QCOMPARE(first->text(), longer);
+        QLineEdit *second = child("txtPassword2");
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(second);
+        QVERIFY(iface && iface->editableTextInterface());
+        iface->editableTextInterface()->replaceText(0, 0, longer);
+        QCOMPARE(second->text(), longer);
+        QTest::mouseClick(child<QPushButton>("cmdSave"), Qt::LeftButton);
+        QVERIFY(m_window && m_window->isVisible());
+        const auto boxes = modal.of(ModalRequest::Kind::MessageBox);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.constFirst().text, QStringLiteral("Das Passwort darf höchstens 50 Zeichen lang sein!"));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtPassword1"));
+        QCOMPARE(sql(QStringLiteral("SELECT * FROM _PassWord")), before);
+        typeOver("txtPassword1", QString(51, u'y'));
+        QCOMPARE(first->text(), QString(50, u'y'));
     }
 
     // The saved password is stored hashed, recorded nowhere, and is the only one the next
