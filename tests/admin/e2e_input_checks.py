@@ -13,17 +13,14 @@ Pictures go to e2e-screenshots/ (staff_number_0, interval-123456, roster_swap*).
 Exit 77 (skipped) when the display, the session bus or the accessibility bus is not there.
 """
 import os
-import shutil
-import sqlite3
 import sys
-import tempfile
 import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_support as e2e  # noqa: E402
 from e2e_roster import STAFF as PERSONS, swap_refuses  # noqa: E402
-from e2e_windows import LOGIN_LIMIT_S, TAB, Session, row, stored_interval_shown_whole  # noqa: E402
+from e2e_windows import TAB, logged_in_walk, row, stored_interval_shown_whole  # noqa: E402
 
 TOTAL_LIMIT_S = 180
 BAD_NUMBER_TEXT = "Bitte in der Spalte No. eine ganze Zahl ab 1 eintragen, nur aus Ziffern und ohne führende 0!"
@@ -57,39 +54,15 @@ def number_zero_refused(pyatspi, session, program, db):
     assert row(db, STAFF) == before, "a person numbered 0 was stored"
 
 
+def walk(pyatspi, program, session, db, _):
+    number_zero_refused(pyatspi, session, program, db)
+    stored_interval_shown_whole(program, session, db)
+    month = session.open("e", "Einsatzplan", password="alarm")
+    swap_refuses(pyatspi, session, program, db, month)
+
+
 def inner(args):
-    if not e2e.bus_reachable():
-        return e2e.skip("the accessibility bus cannot be reached")
-    import pyatspi
-
-    # The date pickers show dates in the C locale's format ("6 Dec 2026").
-    os.environ["LC_ALL"] = "C.UTF-8"
-    work = tempfile.mkdtemp(prefix="alarm-e2e-input-")
-    folder, db = e2e.program_folder(args, work, whole=True)
-    with sqlite3.connect(db) as cn:
-        cn.executemany("INSERT INTO Personal (lfdNr, Vorname, Name, ColBed) VALUES (?, ?, ?, ?)", PERSONS)
-    log = os.path.join(work, "alarm.log")
-    program = None
-    try:
-        program = e2e.Program(pyatspi, folder, log)
-        e2e.wait_for("Alarm on the accessibility bus", program.app, 60)
-        program.login("alarm", LOGIN_LIMIT_S)
-        session = Session(pyatspi, program, "Alarm  Version " + args.version)
-        number_zero_refused(pyatspi, session, program, db)
-        stored_interval_shown_whole(program, session, db)
-        month = session.open("e", "Einsatzplan", password="alarm")
-        swap_refuses(pyatspi, session, program, db, month)
-        print("PASS", flush=True)
-        return 0
-    except (AssertionError, TimeoutError) as e:
-        print("FAIL: %s" % e, flush=True)
-        e2e.print_log(log)
-        return 1
-    finally:
-        if program is not None:
-            program.stop()
-        shutil.rmtree(work, ignore_errors=True)
-
+    return logged_in_walk(args, "alarm-e2e-input-", walk, persons=PERSONS, failure_shot="input_failure")
 
 if __name__ == "__main__":
     sys.exit(e2e.main(__file__, inner, TOTAL_LIMIT_S))

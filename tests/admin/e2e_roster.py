@@ -18,16 +18,14 @@ import shutil
 import sqlite3
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_support as e2e  # noqa: E402
-from e2e_windows import Session, row  # noqa: E402
+from e2e_windows import logged_in_walk, row  # noqa: E402
 
 TOTAL_LIMIT_S = 170
-LOGIN_LIMIT_S = 60
 SPACE = 0x20
 REFUSAL = "Bitte wählen Sie beide Personen aus der Liste aus!"
 MONTHS = ("Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec")
@@ -161,39 +159,13 @@ def swap_refuses(pyatspi, session, program, db, window):
     print("swap dialog: 'Zehnx' refused, roster unchanged", flush=True)
 
 
+def walk(pyatspi, program, session, db, _):
+    window = month_by_keyboard(pyatspi, session, program, db)
+    swap_refuses(pyatspi, session, program, db, window)
+
+
 def inner(args):
-    if not e2e.bus_reachable():
-        return e2e.skip("the accessibility bus cannot be reached")
-    import pyatspi
-
-    # The pickers show dates in the C locale's format ("6 Dec 2026").
-    os.environ["LC_ALL"] = "C.UTF-8"
-    work = tempfile.mkdtemp(prefix="alarm-e2e-roster-")
-    folder, db = e2e.program_folder(args, work, whole=True)
-    with sqlite3.connect(db) as cn:
-        cn.executemany("INSERT INTO Personal (lfdNr, Vorname, Name, ColBed) VALUES (?, ?, ?, ?)", STAFF)
-    log = os.path.join(work, "alarm.log")
-    title = "Alarm  Version " + args.version
-    program = None
-    try:
-        program = e2e.Program(pyatspi, folder, log)
-        e2e.wait_for("Alarm on the accessibility bus", program.app, 60)
-        program.login("alarm", LOGIN_LIMIT_S)
-        session = Session(pyatspi, program, title)
-        window = month_by_keyboard(pyatspi, session, program, db)
-        swap_refuses(pyatspi, session, program, db, window)
-        print("PASS", flush=True)
-        return 0
-    except (AssertionError, TimeoutError) as e:
-        print("FAIL: %s" % e, flush=True)
-        e2e.screenshot("roster_failure")
-        e2e.print_log(log)
-        return 1
-    finally:
-        if program is not None:
-            program.stop()
-        shutil.rmtree(work, ignore_errors=True)
-
+    return logged_in_walk(args, "alarm-e2e-roster-", walk, persons=STAFF, failure_shot="roster_failure")
 
 if __name__ == "__main__":
     sys.exit(e2e.main(__file__, inner, TOTAL_LIMIT_S))

@@ -17,20 +17,17 @@ Every window is saved as a picture (e2e-screenshots/usability-*.png) to be looke
 Exit 77 (skipped) when the display, the session bus or the accessibility bus is not there.
 """
 import os
-import shutil
 import sqlite3
 import sys
-import tempfile
 import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_support as e2e  # noqa: E402
 from e2e_roster import STAFF, month_by_keyboard  # noqa: E402
-from e2e_windows import RETURN, Session  # noqa: E402
+from e2e_windows import RETURN, logged_in_walk  # noqa: E402
 
 TOTAL_LIMIT_S = 220
-LOGIN_LIMIT_S = 60
 SCREEN = (1280, 1024)
 LONG_TEXT = "Datei /var/lib/alarm/protokolle/tagesbericht.txt ist seit 10 Minuten nicht erschienen"
 
@@ -210,48 +207,27 @@ def fake_opener(work):
     return log
 
 
-def inner(args):
-    if not e2e.bus_reachable():
-        return e2e.skip("the accessibility bus cannot be reached")
-    import pyatspi
-
-    # The date pickers show dates in the C locale's format ("6 Dec 2026").
-    os.environ["LC_ALL"] = "C.UTF-8"
-    work = tempfile.mkdtemp(prefix="alarm-e2e-usability-")
-    folder, db = e2e.program_folder(args, work, whole=True)
+def prepare(work, db):
     with sqlite3.connect(db) as cn:
-        cn.executemany("INSERT INTO Personal (lfdNr, Vorname, Name, ColBed) VALUES (?, ?, ?, ?)", STAFF)
         cn.execute("INSERT INTO Meldungsevent (Zeitstempel, Meldungstext, Status, StatusSMS, StatusEMail, GesendetAn) "
                    "VALUES ('2026-12-17 08:00:00', ?, 100, 100, 998, 'Erika Musterfrau')", (LONG_TEXT,))
-    opened_log = fake_opener(work)
-    log = os.path.join(work, "alarm.log")
-    title = "Alarm  Version " + args.version
-    program = None
-    try:
-        program = e2e.Program(pyatspi, folder, log)
-        e2e.wait_for("Alarm on the accessibility bus", program.app, 60)
-        program.login("alarm", LOGIN_LIMIT_S)
-        session = Session(pyatspi, program, title)
-        main = extents(pyatspi, session.main)
-        assert main[2:] == SCREEN, "the main window starts at %r, not on the whole screen" % (main,)
-        time.sleep(0.5)  # the logo is painted 100 ms after the last resize
-        e2e.screenshot("usability-main")
-        child_windows(pyatspi, program, session)
-        information_window(pyatspi, program, session, opened_log)
-        error_dialog(pyatspi, program, session, db)
-        month_by_keyboard(pyatspi, session, program, db)
-        print("PASS", flush=True)
-        return 0
-    except (AssertionError, TimeoutError) as e:
-        print("FAIL: %s" % e, flush=True)
-        e2e.screenshot("usability-failure")
-        e2e.print_log(log)
-        return 1
-    finally:
-        if program is not None:
-            program.stop()
-        shutil.rmtree(work, ignore_errors=True)
+    return fake_opener(work)
 
+
+def walk(pyatspi, program, session, db, opened_log):
+    main = extents(pyatspi, session.main)
+    assert main[2:] == SCREEN, "the main window starts at %r, not on the whole screen" % (main,)
+    time.sleep(0.5)  # the logo is painted 100 ms after the last resize
+    e2e.screenshot("usability-main")
+    child_windows(pyatspi, program, session)
+    information_window(pyatspi, program, session, opened_log)
+    error_dialog(pyatspi, program, session, db)
+    month_by_keyboard(pyatspi, session, program, db)
+
+
+def inner(args):
+    return logged_in_walk(args, "alarm-e2e-usability-", walk, persons=STAFF, prepare=prepare,
+                          failure_shot="usability-failure")
 
 if __name__ == "__main__":
     sys.exit(e2e.main(__file__, inner, TOTAL_LIMIT_S))

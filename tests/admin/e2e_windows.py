@@ -154,6 +154,45 @@ class Session:
         self.keys.key(HOME)
 
 
+def logged_in_walk(args, prefix, walk, persons=(), prepare=None, failure_shot=None):
+    """The frame of a script that works the logged-in Alarm on a throw-away program folder:
+    `persons` (lfdNr, Vorname, Name, ColBed) in Personal and `prepare(work, db)` before the start,
+    the login, then `walk(pyatspi, program, session, db, prepared)` with what `prepare` returned.
+    PASS or FAIL (with a picture and the program's output); the program is stopped and the
+    folder removed in every case."""
+    if not e2e.bus_reachable():
+        return e2e.skip("the accessibility bus cannot be reached")
+    import pyatspi
+
+    # The date pickers show dates in the C locale's format ("6 Dec 2026").
+    os.environ["LC_ALL"] = "C.UTF-8"
+    work = tempfile.mkdtemp(prefix=prefix)
+    folder, db = e2e.program_folder(args, work, whole=True)
+    with sqlite3.connect(db) as cn:
+        cn.executemany("INSERT INTO Personal (lfdNr, Vorname, Name, ColBed) VALUES (?, ?, ?, ?)", persons)
+    prepared = prepare(work, db) if prepare else None
+    log = os.path.join(work, "alarm.log")
+    program = None
+    try:
+        program = e2e.Program(pyatspi, folder, log)
+        e2e.wait_for("Alarm on the accessibility bus", program.app, 60)
+        program.login("alarm", LOGIN_LIMIT_S)
+        session = Session(pyatspi, program, "Alarm  Version " + args.version)
+        walk(pyatspi, program, session, db, prepared)
+        print("PASS", flush=True)
+        return 0
+    except (AssertionError, TimeoutError) as e:
+        print("FAIL: %s" % e, flush=True)
+        if failure_shot:
+            e2e.screenshot(failure_shot)
+        e2e.print_log(log)
+        return 1
+    finally:
+        if program is not None:
+            program.stop()
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def stored_interval_shown_whole(program, session, db):
     """A stored value longer than the box's typing limit is shown whole, and a save refuses it."""
     with sqlite3.connect(db) as cn:
