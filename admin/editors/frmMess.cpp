@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 
 const QString colID = QStringLiteral("ID");
@@ -32,6 +34,21 @@ const QString colAktion = QStringLiteral("Aktion");
 const QString colQuelleID = QStringLiteral("QuelleID");
 const QString colAktionID = QStringLiteral("AktionID");
 const QString colSMS = QStringLiteral("SMS");
+
+const QString sqlSourceId = QStringLiteral("SELECT ID FROM Quelle WHERE Name = ?");
+// Only the actions of the row's own source: a file trigger never gets a ping action.
+const QString sqlActionId = QStringLiteral("SELECT ID FROM Aktion WHERE Name = ? AND QuelleID = ?");
+
+// The id of the first row found, none when no row matches.
+std::optional<QString> firstId(const QString &sql, const QVariantList &params)
+{
+    Recordset rs = gcnMess().openRecordset(sql, params);
+    std::optional<QString> id;
+    if (!rs.isEOF())
+        id = rs.value(0).toString();
+    rs.close();
+    return id;
+}
 
 }
 
@@ -171,20 +188,17 @@ void frmMess::grdMess_Change()
         QVariantList params{m_grdMess->activeText()};
         QString target;
         if (column == colQuelle) {
-            sql = QStringLiteral("SELECT ID FROM Quelle WHERE Name = ?");
+            sql = sqlSourceId;
             target = colQuelleID;
         } else if (column == colAktion) {
-            // Only the actions of the row's own source: a file trigger never gets a ping action.
-            sql = QStringLiteral("SELECT ID FROM Aktion WHERE Name = ? AND QuelleID = ?");
+            sql = sqlActionId;
             params << m_grdMess->cellText(row, colQuelleID).trimmed();
             target = colAktionID;
         } else {
             return;
         }
-        Recordset rs = gcnMess().openRecordset(sql, params);
-        if (!rs.isEOF())
-            m_grdMess->setCellText(row, m_grdMess->columnIndex(target), rs.value(0).toString());
-        rs.close();
+        if (const std::optional<QString> id = firstId(sql, params))
+            m_grdMess->setCellText(row, m_grdMess->columnIndex(target), *id);
     });
 }
 
@@ -243,6 +257,20 @@ void frmMess::grdMess_BeforeUpdate(GridCancel *Cancel)
     Procedure proc("[frmMess] Private Sub grdMess_BeforeUpdate(Cancel As Integer)", {{"Cancel", int(Cancel->cancel)}});
     proc.run([&] {
         const int row = m_grdMess->row();
+        if (m_loaded) {
+            // The ids are found again from the names the row shows: a typed or pasted name that
+            // matches nothing leaves the id of the earlier choice behind, and the row would be
+            // stored with a source or action nobody chose. No match gives an empty id.
+            const bool cancelled = Cancel->cancel;
+            Cancel->cancel = true; // a failed look-up keeps the row from being stored
+            const QString source = firstId(sqlSourceId, {m_grdMess->cellText(row, colQuelle)}).value_or(QString());
+            const QString action =
+                source.isEmpty() ? QString()
+                                 : firstId(sqlActionId, {m_grdMess->cellText(row, colAktion), source}).value_or(QString());
+            m_grdMess->setCellText(row, m_grdMess->columnIndex(colQuelleID), source);
+            m_grdMess->setCellText(row, m_grdMess->columnIndex(colAktionID), action);
+            Cancel->cancel = cancelled;
+        }
         for (const QString &column : {colNo, colText, colQuelleID, colAusloeser, colAktionID}) {
             if (m_grdMess->cellText(row, column).isEmpty()) {
                 Cancel->cancel = true;

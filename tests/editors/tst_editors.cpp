@@ -58,6 +58,8 @@ private slots:
     void messLoadShowsNamesAndOffersActiveSources();
     void messSourceChangeClearsActionAndActionsStayWithinSource();
     void messTypedSourceCompletesFromTheList();
+    void messSaveTakesIdsFromShownNames_data();
+    void messSaveTakesIdsFromShownNames();
     void messHeaderClickKeepsGridWhenSaveFails();
     void messHeaderClickOnTextSortsAndReverses();
     void messLoadReportsEveryHundredRows();
@@ -193,6 +195,8 @@ void TestEditors::runMessScript(frmMess &window, const QStringList &script)
             pickFromList(grid, row, column, text);
         else if (verb == QStringLiteral("tick"))
             toggle(grid, row, column);
+        else if (verb == QStringLiteral("set")) // as a paste or the accessibility interface writes a cell
+            QVERIFY(grid.model()->setData(grid.model()->index(row, grid.columnIndex(column)), text));
         else if (verb == QStringLiteral("delete")) {
             clickCell(grid, row, grid.columnIndex(QStringLiteral("Text")));
             press(grid, Qt::Key_Delete, Qt::ControlModifier);
@@ -375,6 +379,64 @@ void TestEditors::messTypedSourceCompletesFromTheList()
     QCOMPARE(listRows(*window->ddwAktion()),
              (QStringList{QStringLiteral("Rechner antwortet nicht mehr"), QStringLiteral("Rechner antwortet wieder")}));
     QCOMPARE(boxes(), QStringList());
+}
+
+// The hidden ids are what gets stored; a name that finds no source, or no action of the row's
+// source, must not let the ids of an earlier choice through.
+void TestEditors::messSaveTakesIdsFromShownNames_data()
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QString>("stored"); // empty: refused, nothing stored
+
+    QTest::newRow("source set to no source's name, action typed again")
+        << QStringList{QStringLiteral("set 1 Quelle Nirgends"), QStringLiteral("edit 1 Aktion Datei erschienen"),
+                       QStringLiteral("save")}
+        << QString();
+    QTest::newRow("source typed as no source's name, action set again")
+        << QStringList{QStringLiteral("edit 1 Quelle Nix"), QStringLiteral("set 1 Aktion Datei erschienen"),
+                       QStringLiteral("save")}
+        << QString();
+    QTest::newRow("action of the other source typed")
+        << QStringList{QStringLiteral("edit 1 Text Neu"), QStringLiteral("edit 1 Aktion Rechner antwortet wieder"),
+                       QStringLiteral("save")}
+        << QString();
+    QTest::newRow("action of the other source set on a new row")
+        << QStringList{QStringLiteral("edit + No 8"), QStringLiteral("edit + Text Neu"),
+                       QStringLiteral("pick + Quelle Datei"), QStringLiteral("pick + Aktion Datei erschienen"),
+                       QStringLiteral("edit + Auslöser /tmp/c"), QStringLiteral("set 3 Aktion Rechner antwortet wieder"),
+                       QStringLiteral("save")}
+        << QString();
+    QTest::newRow("other source and its action picked")
+        << QStringList{QStringLiteral("pick 1 Quelle Ping"), QStringLiteral("pick 1 Aktion Rechner antwortet nicht mehr"),
+                       QStringLiteral("save")}
+        << QString(MessRows).replace(QStringLiteral("5|Fuenf|1|/tmp/b|2|0"), QStringLiteral("5|Fuenf|7|/tmp/b|6|0"));
+    QTest::newRow("inactive source and its action set by name")
+        << QStringList{QStringLiteral("sql UPDATE Quelle SET Aktiv = 0 WHERE ID = 7"), QStringLiteral("set 0 Quelle Ping"),
+                       QStringLiteral("set 0 Aktion Rechner antwortet wieder"), QStringLiteral("save")}
+        << QString(MessRows).replace(QStringLiteral("1|Eins|1|/tmp/a|1|1"), QStringLiteral("1|Eins|7|/tmp/a|7|1"));
+}
+
+void TestEditors::messSaveTakesIdsFromShownNames()
+{
+    QFETCH(QStringList, script);
+    QFETCH(QString, stored);
+    seedMess();
+    auto window = openMess();
+    QVERIFY(window);
+    runMessScript(*window, script);
+    if (QTest::currentTestFailed())
+        return;
+    if (stored.isEmpty()) {
+        QCOMPARE(boxes(), QStringList{Incomplete});
+        QVERIFY(window->isVisible());
+        QVERIFY(window->grdMess()->isRowEditing());
+        QVERIFY(!gGridMess()->HasChanged());
+        QCOMPARE(messDump(), MessRows);
+    } else {
+        QCOMPARE(boxes(), QStringList());
+        QVERIFY(!window->isVisible());
+        QCOMPARE(messDump(), stored);
+    }
 }
 
 void TestEditors::messHeaderClickKeepsGridWhenSaveFails()
