@@ -1,6 +1,7 @@
 #include "TelephoneSettings.h"
 
 #include "CheckedUpdate.h"
+#include "RefusedCharacters.h"
 #include "SettingsRow.h"
 #include "SettingsText.h"
 
