@@ -2,6 +2,7 @@
 
 #include "DeliveryStatus.h"
 #include "Procedure.h"
+#include "ReentryGuard.h"
 #include "RosterTypes.h"
 #include "SmsComponent.h"
 #include "SmsReport.h"
@@ -11,9 +12,11 @@
 #include "modSMS.h"
 #include "modSVGlobal.h"
 
+#include <QList>
 #include <QVariant>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -186,6 +189,89 @@ Recordset currentEvent(const QVariant &id)
     return gcnWatcher().openRecordset(eventSql, {id}, Recordset::CursorType::Static);
 }
 
+// Where the running dispatch is. While its mail pass waits for a server (or a box shown from
+// the session), a tick queues the SMS of the pending events by itself; while any SMS pass
+// runs, a tick is skipped, so no SMS goes out twice within one tick.
+bool g_smsPassRunning = false;
+bool g_mailPassRunning = false;
+// The events the running mail pass is still to send, the one in its session first.
+QList<qlonglong> g_mailAhead;
+
+class MailPassScope
+{
+public:
+    explicit MailPassScope(const QVariantList &ids)
+    {
+        g_mailPassRunning = true;
+        for (const QVariant &id : ids)
+            g_mailAhead << id.toLongLong();
+    }
+    ~MailPassScope()
+    {
+        g_mailPassRunning = false;
+        g_mailAhead.clear();
+    }
+    MailPassScope(const MailPassScope &) = delete;
+    MailPassScope &operator=(const MailPassScope &) = delete;
+};
+
+// The person of the current slot, none when nobody takes SMS or e-mail there.
+std::optional<OnDuty> personOnDuty()
+{
+    const QDateTime now = dispatchNow();
+    const QDate today = now.date();
+    // Read whole: the tick waits for mail servers and dialogs, and no statement stays open
+    // across those waits.
+    Recordset rsDuty = gcnWatcher().openRecordset(
+        dutySql, {RosterDate(today.year(), today.month(), today.day()), DutySlot(now.time())},
+        Recordset::CursorType::Static);
+    if (IsRecordsetEmpty(rsDuty))
+        return std::nullopt;
+    OnDuty person;
+    person.name = rsDuty.value(QStringLiteral("Name")).toString();
+    person.vorname = rsDuty.value(QStringLiteral("Vorname")).toString();
+    person.smsAnbieter = rsDuty.value(QStringLiteral("SMS_Anbieter")).toString();
+    person.fon = rsDuty.value(QStringLiteral("fon")).toString();
+    person.eMailAdresse = rsDuty.value(QStringLiteral("EMailAdresse")).toString();
+    person.smsAktiv = flagSet(rsDuty.value(QStringLiteral("SMSAktiv")));
+    person.eMailAktiv = flagSet(rsDuty.value(QStringLiteral("EMailAktiv")));
+    return person;
+}
+
+// The first part of every tick: the outcomes left from earlier ticks, the person on duty, and
+// every pending event's SMS (or its 999 when nobody is on duty). Gives the events whose e-mail
+// is to be decided, in ascending ID.
+QVariantList smsPass(SmsComponent &SMSSender, std::optional<OnDuty> &person)
+{
+    retryUnwrittenReports();
+    retryUnwritten();
+    person = personOnDuty();
+
+    QVariantList mailNext;
+    Recordset rsEvents = gcnWatcher().openRecordset(pendingSql, QVariantList(), Recordset::CursorType::Static);
+    if (IsRecordsetEmpty(rsEvents))
+        return mailNext;
+    while (!rsEvents.isEOF()) {
+        const QVariant id = rsEvents.value(QStringLiteral("ID"));
+        rsEvents.moveNext();
+        Recordset event = currentEvent(id);
+        if (IsRecordsetEmpty(event))
+            continue;
+        if (!channelPending(event.value(QStringLiteral("StatusSMS")))
+            && !channelPending(event.value(QStringLiteral("StatusEMail"))))
+            continue;
+        if (!person) {
+            // A running mail pass still sends this event to the person on duty when it began;
+            // the tick after it marks the event, as it would have without the overlap.
+            if (!g_mailAhead.contains(id.toLongLong()))
+                writeNobodyOnDuty(id);
+            continue;
+        }
+        dispatchSms(id, event, *person, SMSSender);
+        mailNext << id;
+    }
+    return mailNext;
+}
 }
 
 QString DutySlot(const QTime &time)
@@ -220,55 +306,41 @@ void SendMessages(TcpClient &WinSock, SmsComponent &SMSSender)
     Procedure proc("[modSVFunctionsa] Sub SendMessages(WinSock As Control, SMSSender As Control)",
                    {CallParam::object("SMSSender"), CallParam::object("WinSock")});
     proc.run([&] {
-        retryUnwrittenReports();
-        retryUnwritten();
-        const QDateTime now = dispatchNow();
-        const QDate today = now.date();
-
-        // Both sets are read whole: the tick waits for mail servers and dialogs, and no
-        // statement stays open across those waits.
-        Recordset rsDuty = gcnWatcher().openRecordset(
-            dutySql, {RosterDate(today.year(), today.month(), today.day()), DutySlot(now.time())},
-            Recordset::CursorType::Static);
-        const bool onDuty = !IsRecordsetEmpty(rsDuty);
-        OnDuty person;
-        if (onDuty) {
-            person.name = rsDuty.value(QStringLiteral("Name")).toString();
-            person.vorname = rsDuty.value(QStringLiteral("Vorname")).toString();
-            person.smsAnbieter = rsDuty.value(QStringLiteral("SMS_Anbieter")).toString();
-            person.fon = rsDuty.value(QStringLiteral("fon")).toString();
-            person.eMailAdresse = rsDuty.value(QStringLiteral("EMailAdresse")).toString();
-            person.smsAktiv = flagSet(rsDuty.value(QStringLiteral("SMSAktiv")));
-            person.eMailAktiv = flagSet(rsDuty.value(QStringLiteral("EMailAktiv")));
-        }
-        rsDuty.close();
-
-        Recordset rsEvents = gcnWatcher().openRecordset(pendingSql, QVariantList(), Recordset::CursorType::Static);
-        if (IsRecordsetEmpty(rsEvents))
-            return;
         // Every SMS of the tick is queued before the first mail session starts: a slow mail
         // server must not hold back the SMS of the events after it.
+        std::optional<OnDuty> person;
         QVariantList mailNext;
-        while (!rsEvents.isEOF()) {
-            const QVariant id = rsEvents.value(QStringLiteral("ID"));
-            rsEvents.moveNext();
-            Recordset event = currentEvent(id);
-            if (IsRecordsetEmpty(event))
-                continue;
-            if (!channelPending(event.value(QStringLiteral("StatusSMS")))
-                && !channelPending(event.value(QStringLiteral("StatusEMail"))))
-                continue;
-            if (!onDuty) {
-                writeNobodyOnDuty(id);
-                continue;
-            }
-            dispatchSms(id, event, person, SMSSender);
-            mailNext << id;
+        {
+            const ReentryGuard smsTick(g_smsPassRunning);
+            if (!smsTick.entered())
+                return;
+            mailNext = smsPass(SMSSender, person);
         }
+        if (mailNext.isEmpty())
+            return;
+        const MailPassScope mailPass(mailNext);
         for (const QVariant &id : std::as_const(mailNext)) {
             Recordset event = currentEvent(id);
             if (!IsRecordsetEmpty(event))
-                dispatchEmail(id, event, person, WinSock);
+                dispatchEmail(id, event, *person, WinSock);
+            g_mailAhead.removeOne(id.toLongLong());
         }
+    });
+}
+
+bool MailPassWaiting()
+{
+    return g_mailPassRunning && !g_smsPassRunning;
+}
+
+void SendPendingSms(SmsComponent &SMSSender)
+{
+    Procedure proc("[modSVFunctionsa] Sub SendPendingSms(SMSSender As Control)", {CallParam::object("SMSSender")});
+    proc.run([&] {
+        const ReentryGuard smsTick(g_smsPassRunning);
+        if (!smsTick.entered())
+            return;
+        std::optional<OnDuty> person;
+        smsPass(SMSSender, person); // the e-mails wait for the next full tick
     });
 }

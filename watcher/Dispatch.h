@@ -9,8 +9,11 @@ class TcpClient;
 // The dispatch of pending message events to the person on duty (module modSVFunctionsa).
 //
 // SVMain calls GetSMTPParameter once at load and SendMessages at every tick of its
-// ovtMeldungenSenden timer, skipping a tick while the previous dispatch still waits (SMTP
-// session, a dialog): a nested dispatch would pick up the same pending events again.
+// ovtMeldungenSenden timer. A tick that comes while the previous dispatch still runs never
+// starts a second one (it would pick up the same pending events again): while that dispatch
+// waits in its mail pass (an SMTP session, a box shown from it) the tick calls SendPendingSms
+// instead, so a slow mail server holds back no SMS of a later event; in any other wait (a
+// dialog of an SMS pass) the tick is skipped.
 
 // Opens grsSMTP on gcnWatcher: the SMTP settings, kept for the program's life.
 void GetSMTPParameter();
@@ -22,6 +25,17 @@ void GetSMTPParameter();
 // take (locked past the busy timeout) is written again at the start of the next tick, and its
 // channel is not sent again meanwhile.
 void SendMessages(TcpClient &WinSock, SmsComponent &SMSSender);
+
+// True while a dispatch is in its mail pass and no SMS pass runs.
+bool MailPassWaiting();
+
+// The SMS part of SendMessages alone, for a tick that comes while a dispatch is in its mail
+// pass: the same outcomes left over, the same person, every pending event's SMS decided and
+// written once. With nobody on duty the events the mail pass is still to send are left to it
+// (it sends them to the person on duty when it began) and the next tick marks them; the others
+// get 999 now. E-mails of events that were not in the mail pass go out at the next full tick,
+// in ascending ID. Does nothing while another SMS pass runs.
+void SendPendingSms(SmsComponent &SMSSender);
 
 // The roster slot a moment falls in, as the roster stores it: "HH:00" up to minute 29,
 // "HH:30" from minute 30 on.

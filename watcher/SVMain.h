@@ -25,7 +25,8 @@ class URLLink;
 // Work handlers of other modules hook in here (SVMainHooks.cpp): the trigger table at load
 // (loadTriggerTable), the SMTP settings at load (openSmtpParameter), ovtCheckEvents_OnTimer and
 // ovtMeldungenSenden_OnTimer. Each timer handler skips a tick while its previous run is still
-// working.
+// working; a dispatch tick that comes while the previous dispatch waits for a mail server
+// queues the pending SMS alone (Dispatch.h).
 class SVMain : public QWidget
 {
     Q_OBJECT

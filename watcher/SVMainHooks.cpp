@@ -35,9 +35,17 @@ void SVMain::ovtCheckEvents_OnTimer()
 void SVMain::ovtMeldungenSenden_OnTimer()
 {
     const ReentryGuard guard(m_sendingMessages);
-    if (!guard.entered())
+    // The previous dispatch still runs. Waiting for a mail server it must not hold back the SMS
+    // of the events raised meanwhile; anywhere else the tick is skipped.
+    const bool smsOnly = !guard.entered();
+    if (smsOnly && !MailPassWaiting())
         return;
     Procedure proc("[SVMain] Private Sub ovtMeldungenSenden_OnTimer()");
-    proc.run([&] { SendMessages(*m_Winsock1, *m_mmSMSTool); });
+    proc.run([&] {
+        if (smsOnly)
+            SendPendingSms(*m_mmSMSTool);
+        else
+            SendMessages(*m_Winsock1, *m_mmSMSTool);
+    });
 }
 

@@ -114,8 +114,10 @@ private slots:
     void reportOfALaterEventDuringTheMailWaitIsKept();
     void slowMailServerHoldsNoSmsBack();
     void refusedEmailIsASendError();
-    void tickDuringARunningDispatchIsSkipped_data();
-    void tickDuringARunningDispatchIsSkipped();
+    void eventDuringASlowMailSessionGetsItsSms_data();
+    void eventDuringASlowMailSessionGetsItsSms();
+    void tickDuringARunningDispatch_data();
+    void tickDuringARunningDispatch();
     void fileTriggerReachesThePersonOnDuty();
     void emptyAddressIsASendError_data();
     void emptyAddressIsASendError();
@@ -595,19 +597,136 @@ void TestDispatch::refusedEmailIsASendError()
     QCOMPARE(m_window->grdMess()->cellText(0, 3), QStringLiteral("Sendefehler"));
 }
 
-void TestDispatch::tickDuringARunningDispatchIsSkipped_data()
+void TestDispatch::eventDuringASlowMailSessionGetsItsSms_data()
 {
-    QTest::addColumn<bool>("duringMessageBox");
-    QTest::addColumn<QString>("after");
-    QTest::newRow("waiting for the mail server") << false << "0/1/100";
-    QTest::newRow("showing a message") << true << "0/1/-1";
+    QTest::addColumn<bool>("nobodyFromThen");
+    QTest::addColumn<QString>("raisedInWait");   // Status/StatusSMS/StatusEMail of the new event
+    QTest::addColumn<QString>("earlierInWait");  // of the two events the running dispatch mails
+    QTest::addColumn<int>("spooledInWait");
+    QTest::addColumn<QString>("earlierAfter");   // once the running dispatch ended
+    QTest::addColumn<QString>("earlierNext");    // after the next tick
+    QTest::addColumn<QString>("raisedNext");
+    QTest::addColumn<QList<QByteArray>>("mails");
+    QTest::addColumn<int>("spooledNext");
+
+    // Two ticks in the wait: each queues every pending SMS once (2 + 3 + 3 files).
+    QTest::newRow("somebody on duty") << false << "0/2/0" << "0/3/0" << 8 << "0/3/100" << "0/4/100" << "0/3/100"
+                                      << QList<QByteArray>{"Pumpe 1", "Pumpe 2", "Halle 3 Alarm"} << 11;
+    // The running dispatch still mails its events to the person on duty when it began; the
+    // next tick marks them, as it would have without the overlap.
+    QTest::newRow("nobody on duty from then on")
+        << true << "999/999/999" << "0/1/0" << 2 << "0/1/100" << "999/999/999" << "999/999/999"
+        << QList<QByteArray>{"Pumpe 1", "Pumpe 2"} << 2;
 }
 
-void TestDispatch::tickDuringARunningDispatchIsSkipped()
+// A mail server that answers every step late: an event a trigger raises while the dispatch
+// waits in its first session has its SMS queued by the ticks of that wait, not after the last
+// session. The running dispatch's e-mails go out once each and in order; the new event's at the
+// next tick.
+void TestDispatch::eventDuringASlowMailSessionGetsItsSms()
 {
-    QFETCH(bool, duringMessageBox);
+    QFETCH(bool, nobodyFromThen);
+    QFETCH(QString, raisedInWait);
+    QFETCH(QString, earlierInWait);
+    QFETCH(int, spooledInWait);
+    QFETCH(QString, earlierAfter);
+    QFETCH(QString, earlierNext);
+    QFETCH(QString, raisedNext);
+    QFETCH(QList<QByteArray>, mails);
+    QFETCH(int, spooledNext);
+
+    const QString watched = m_folder->filePath(QStringLiteral("spool/halle3.alarm"));
+    sql(QStringLiteral("INSERT INTO Meldung (MeldungsKennzeichen, Meldung, QuelleID, Ausloeser, AktionID, SMS) "
+                       "VALUES (1, 'Halle 3 Alarm', 1, ?, 1, 1)"),
+        {watched});
+    const qint64 first = insertEvent(0, 0, 0, 0, QStringLiteral("Pumpe 1"));
+    const qint64 second = insertEvent(0, 0, 0, 0, QStringLiteral("Pumpe 2"));
+    const qint64 raised = second + 1;
+    m_window = startedWindow();
+    m_smtp->setReplyDelayMs(150); // a session takes over a second
+
+    struct InWait
+    {
+        bool ran = false;
+        bool firstSessionOn = false;
+        QString raised, first, second;
+        bool raisedSpooled = false;
+        int spooled = 0;
+    } inWait;
+    m_smtp->setOnConnect([&] {
+        if (m_smtp->sessions() != 1)
+            return;
+        QTimer::singleShot(300, m_window.get(), [&] {
+            inWait.ran = true;
+            if (nobodyFromThen)
+                sql(QStringLiteral("UPDATE Einsatz SET Bediener = '0'"));
+            STOP_ON_FAILURE(writeFile(watched, "Alarm"));
+            emit m_window->ovtCheckEvents()->OnTimer();
+            emit m_window->ovtMeldungenSenden()->OnTimer();
+            emit m_window->ovtMeldungenSenden()->OnTimer();
+            inWait.firstSessionOn = m_smtp->sessions() == 1 && m_smtp->subjects().isEmpty();
+            inWait.raised = statuses(raised);
+            inWait.first = statuses(first);
+            inWait.second = statuses(second);
+            inWait.raisedSpooled = !outgoingFileOf(column(raised, "SMSID").toInt()).isEmpty();
+            inWait.spooled = outgoing().size();
+        });
+    });
+    m_window->ovtMeldungenSenden_OnTimer();
+
+    QVERIFY(inWait.ran);
+    QVERIFY(inWait.firstSessionOn);
+    QCOMPARE(inWait.raised, raisedInWait);
+    QCOMPARE(inWait.raisedSpooled, !nobodyFromThen);
+    QCOMPARE(inWait.first, earlierInWait);
+    QCOMPARE(inWait.second, earlierInWait);
+    QCOMPARE(inWait.spooled, spooledInWait);
+    QCOMPARE(m_smtp->subjects(), mails.mid(0, 2));
+    QCOMPARE(statuses(first), earlierAfter);
+    QCOMPARE(statuses(second), earlierAfter);
+    QCOMPARE(statuses(raised), raisedInWait);
+    QCOMPARE(outgoing().size(), spooledInWait);
+
+    m_smtp->setReplyDelayMs(0);
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(m_smtp->subjects(), mails);
+    QCOMPARE(m_smtp->sessions(), mails.size());
+    QCOMPARE(statuses(first), earlierNext);
+    QCOMPARE(statuses(second), earlierNext);
+    QCOMPARE(statuses(raised), raisedNext);
+    QCOMPARE(outgoing().size(), spooledNext);
+    QCOMPARE(column(raised, "GesendetAn").toString(), nobodyFromThen ? QString() : meierTo);
+    QVERIFY(m_modal->requests().isEmpty());
+}
+
+void TestDispatch::tickDuringARunningDispatch_data()
+{
+    QTest::addColumn<QString>("during");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("spooled");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("smsAfterNextTick");
+    // The mail pass waits: the tick queues the SMS once more, and sends no e-mail.
+    QTest::newRow("waiting for the mail server") << "mail wait" << "0/2/100" << 2 << 0 << 3;
+    QTest::newRow("showing a message of the mail session") << "mail box" << "0/2/-1" << 2 << 1 << 3;
+    // The SMS pass waits (its refused write's dialog): the tick is skipped. Both writes are
+    // refused and made at the next tick, which queues the SMS once more.
+    QTest::newRow("showing the dialog of the SMS pass") << "sms dialog" << "0/0/0" << 1 << 2 << 2;
+    // A tick in the mail wait meets the lock: the tick that comes during its dialog is skipped.
+    // Its SMS write and the e-mail's are made at the next tick.
+    QTest::newRow("showing the dialog of an SMS pass in the mail wait") << "nested sms dialog" << "0/1/0" << 2 << 2 << 3;
+}
+
+void TestDispatch::tickDuringARunningDispatch()
+{
+    QFETCH(QString, during);
     QFETCH(QString, after);
+    QFETCH(int, spooled);
+    QFETCH(int, shown);
+    QFETCH(int, smsAfterNextTick);
     const qint64 id = insertEvent(0, 0, 0);
+    if (during.endsWith(QLatin1String("sms dialog")))
+        DbConnection::setBusyTimeoutMsForTesting(300);
     m_window = startedWindow();
     int nestedTicks = 0;
     const auto nestedTick = [&] {
@@ -615,27 +734,46 @@ void TestDispatch::tickDuringARunningDispatchIsSkipped()
             return; // one is enough; a dispatch that did nest would otherwise go on nesting
         emit m_window->ovtMeldungenSenden()->OnTimer();
     };
-    if (duringMessageBox) {
+    LockHolder lock;
+    bool locked = true;
+    if (during == QLatin1String("mail box")) {
         m_smtp->setRefuseRecipients(true);
         m_modal->setAnswer([&](const ModalRequest &request) {
             if (request.kind == ModalRequest::Kind::MessageBox)
                 nestedTick();
             return ModalRecorder::defaultAnswer(request);
         });
+    } else if (during == QLatin1String("sms dialog")) {
+        m_modal->setAnswer(ModalRecorder::errorDialogAnswer(2, nestedTick));
+        QVERIFY(lock.hold(databasePath(), 1500));
+    } else if (during == QLatin1String("nested sms dialog")) {
+        int ticks = 0;
+        m_modal->setAnswer(ModalRecorder::errorDialogAnswer(2, [&, ticks]() mutable {
+            if (ticks++ == 0)
+                emit m_window->ovtMeldungenSenden()->OnTimer();
+        }));
+        m_smtp->setBeforeAccept([&] {
+            locked = lock.hold(databasePath(), 1500);
+            nestedTick();
+        });
     } else {
         m_smtp->setBeforeAccept(nestedTick);
     }
     m_window->ovtMeldungenSenden_OnTimer();
 
-    QCOMPARE(nestedTicks, 1);
+    QVERIFY(nestedTicks > 0);
     QCOMPARE(statuses(id), after);
-    QCOMPARE(outgoing().size(), 1);
+    QCOMPARE(outgoing().size(), spooled);
     QCOMPARE(m_smtp->sessions(), 1);
-    // Only the refusal itself was shown: no second session found the connection busy.
-    QCOMPARE(m_modal->requests().size(), duringMessageBox ? 1 : 0);
+    // No second session found the connection busy.
+    QCOMPARE(m_modal->requests().size(), shown);
 
+    QVERIFY(locked);
+    if (during.endsWith(QLatin1String("sms dialog")))
+        QVERIFY(lock.waitReleased());
     m_window->ovtMeldungenSenden_OnTimer(); // the guard is free again afterwards
-    QCOMPARE(column(id, "StatusSMS").toInt(), 2);
+    QCOMPARE(column(id, "StatusSMS").toInt(), smsAfterNextTick);
+    QCOMPARE(m_smtp->sessions(), 1);
 }
 
 void TestDispatch::fileTriggerReachesThePersonOnDuty()
