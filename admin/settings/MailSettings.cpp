@@ -22,6 +22,16 @@ Texts load(DbConnection &connection, bool *found)
     return texts;
 }
 
+std::optional<FieldProblem> convert(const Texts &typed, Texts &stored)
+{
+    const WholeNumber port = WholeNumber::parse(typed.port, QStringLiteral("SMTP-Port"), MinimumPort, MaximumPort);
+    if (!port.ok)
+        return FieldProblem{QStringLiteral("txtSMTPPort"), port.message};
+    stored = typed;
+    stored.port = QString::number(port.value);
+    return std::nullopt;
+}
+
 bool store(DbConnection &connection, const Texts &texts)
 {
     // No condition: the table holds its one row. The port stays text, as the watcher reads it.

@@ -101,7 +101,12 @@ void frmEMailParameter::cmdSave_Click()
         // A failed save keeps the window open with what was typed.
         const MailSettings::Texts typed{m_fltServer->Text(), m_fltPort->Text(), m_fltKontoname->Text(),
                                         m_fltMailAdresse->Text(), m_fltName->Text()};
-        if (!MailSettings::store(m_cn, typed))
+        MailSettings::Texts checked;
+        if (const auto problem = MailSettings::convert(typed, checked)) {
+            refuse(this, problem->field, problem->message);
+            return;
+        }
+        if (!MailSettings::store(m_cn, checked))
             return;
         closeSaved();
     });

@@ -2,6 +2,7 @@
 
 #include "DefaultPrinter.h"
 #include "DesktopShell.h"
+#include "FileModes.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -133,7 +134,7 @@ bool WidgetModalPresenter::shellOpen(const QString &document)
     // A web address goes out as it was built; QUrl would turn the support page's "%46" into "F".
     if (DesktopShell::openWebAddress(document))
         return true;
-    return QDesktopServices::openUrl(QUrl::fromUserInput(document));
+    return FileModes::startWithUserMask([&] { return QDesktopServices::openUrl(QUrl::fromUserInput(document)); });
 }
 
 bool WidgetModalPresenter::setClipboardText(const QString &text)

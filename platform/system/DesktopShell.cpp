@@ -1,5 +1,7 @@
 #include "DesktopShell.h"
 
+#include "FileModes.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -41,7 +43,8 @@ bool openWebAddress(const QString &document)
         return false;
     const QString opener = openerOverride().isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("xdg-open"))
                                                       : openerOverride();
-    return !opener.isEmpty() && QProcess::startDetached(opener, {address});
+    return !opener.isEmpty()
+        && FileModes::startWithUserMask([&] { return QProcess::startDetached(opener, {address}); });
 }
 
 void setOpenerForTesting(const QString &program)

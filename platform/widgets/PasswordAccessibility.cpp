@@ -1,6 +1,9 @@
 #include "PasswordAccessibility.h"
 
 #include <QAccessible>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
 
 namespace {
 
@@ -13,10 +16,14 @@ void forward(QAccessibleEvent *event)
         s_previous(event);
         return;
     }
-    // No handler before this one: the platform gets the event the way Qt sends it without one.
-    const QAccessible::UpdateHandler current = QAccessible::installUpdateHandler(nullptr);
-    QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(current);
+    // No handler before this one: Qt calls a handler in place of the platform, after it has
+    // applied the event itself (a table's model change moves its cached row headers). Handing
+    // the event to updateAccessibility again would apply that a second time, so it goes to the
+    // platform directly, as Qt would have sent it without a handler.
+    if (QPlatformIntegration *integration = QGuiApplicationPrivate::platformIntegration()) {
+        if (QPlatformAccessibility *platform = integration->accessibility())
+            platform->notifyAccessibilityUpdate(event);
+    }
 }
 
 QString masked(const QString &text)

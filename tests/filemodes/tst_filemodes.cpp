@@ -1,6 +1,7 @@
 #include "TestFiles.h"
 #include "AtomicFile.h"
 #include "DbConnection.h"
+#include "DesktopShell.h"
 #include "FileModes.h"
 #include "ProblemReport.h"
 #include "SmsComponent.h"
@@ -100,6 +101,56 @@ private slots:
             QVERIFY2((mode & 0600) == 0600 && (mode & ~mode_t(S_IFMT | 0770)) == 0,
                      qPrintable(QStringLiteral("%1: %2").arg(path).arg(mode, 4, 8, QLatin1Char('0'))));
         }
+    }
+
+    // A program the system starts (the desktop's opener behind a link, and what that opener
+    // starts) gets the mask the user started the program with; the program's own files stay
+    // for owner and group, before and after.
+    void startedProgramsGetTheUserMask_data()
+    {
+        QTest::addColumn<int>("userMask");
+        QTest::newRow("022") << 022;
+        QTest::newRow("027") << 027;
+        QTest::newRow("000") << 0;
+    }
+
+    void startedProgramsGetTheUserMask()
+    {
+        QFETCH(int, userMask);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // The system's own launcher, found on PATH: a stand-in that writes down its mask.
+        const QString bin = dir.filePath(QStringLiteral("bin"));
+        QVERIFY(QDir().mkpath(bin));
+        const QString seen = dir.filePath(QStringLiteral("umask.txt"));
+        const QString opener = bin + QStringLiteral("/xdg-open");
+        STOP_ON_FAILURE(writeFile(opener, "#!/bin/sh\numask > '" + QFile::encodeName(seen) + ".tmp' && mv '"
+                                              + QFile::encodeName(seen) + ".tmp' '" + QFile::encodeName(seen)
+                                              + "'\n"));
+        QVERIFY(QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin) + ':' + path);
+        const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+
+        ::umask(mode_t(userMask));
+        FileModes::restrictToOwnerAndGroup();
+        QCOMPARE(FileModes::userMask(), mode_t(userMask));
+        const QString before = dir.filePath(QStringLiteral("Alarm.ERR"));
+        ProblemReport::appendToFile(before, QStringLiteral("report"));
+
+        QVERIFY(DesktopShell::openWebAddress(QStringLiteral("www.example.org")));
+        QTRY_VERIFY(QFileInfo::exists(seen));
+        QFile file(seen);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromLatin1(file.readAll()).trimmed(), QStringLiteral("%1").arg(userMask, 4, 8, QLatin1Char('0')));
+
+        // The program's own mask is back in force.
+        const QString after = dir.filePath(QStringLiteral("Sentivo.EPT"));
+        ProblemReport::appendToFile(after, QStringLiteral("report"));
+        QCOMPARE(modeOf(before), mode_t(0660));
+        QCOMPARE(modeOf(after), mode_t(0660));
+        const mode_t now = ::umask(0);
+        QCOMPARE(now, mode_t(S_IRWXO));
     }
 };
 

@@ -481,9 +481,12 @@ private slots:
         QTest::newRow("interval of six digits") << QStringLiteral("frmEinstellungen")
                                                 << QStringLiteral("txtMeldungsintervall") << QStringLiteral("123456")
                                                 << QStringLiteral("Meldungsintervall") << QString();
-        QTest::newRow("e-mail port, no filter") << QStringLiteral("frmEMailParameter") << QStringLiteral("txtSMTPPort")
-                                                << QStringLiteral("25'; DROP") << QString()
-                                                << QStringLiteral("SELECT Port FROM SMTPParameter");
+        QTest::newRow("e-mail port with text") << QStringLiteral("frmEMailParameter") << QStringLiteral("txtSMTPPort")
+                                               << QStringLiteral("25'; DROP") << QStringLiteral("SMTP-Port")
+                                               << QString();
+        QTest::newRow("e-mail port allowed") << QStringLiteral("frmEMailParameter") << QStringLiteral("txtSMTPPort")
+                                             << QStringLiteral("465") << QString()
+                                             << QStringLiteral("SELECT Port FROM SMTPParameter");
     }
 
     void textPastTheFiltersIsCheckedAtSave()
@@ -630,6 +633,67 @@ private slots:
                  QStringLiteral("mail.example.org|587|localhost|sentivo@localhost|O'Wache"));
     }
 
+    // The port box takes any text while typing; a save takes only a whole number from 1 to
+    // 65535, written plainly, and refuses everything else before the table is touched.
+    void mailPortCheckedAtSave_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("stored"); // empty: refused with `message`
+        QTest::addColumn<QString>("message");
+        const QString range = QStringLiteral("\"SMTP-Port\" muss eine ganze Zahl von 1 bis 65535 sein.");
+        QTest::newRow("letters") << QStringLiteral("abc") << QString() << range;
+        QTest::newRow("quote and statement") << QStringLiteral("25x'; DROP") << QString() << range;
+        QTest::newRow("70000") << QStringLiteral("70000") << QString() << range;
+        QTest::newRow("65536") << QStringLiteral("65536") << QString() << range;
+        QTest::newRow("0") << QStringLiteral("0") << QString() << range;
+        QTest::newRow("signed") << QStringLiteral("+25") << QString() << range;
+        QTest::newRow("negative") << QStringLiteral("-25") << QString() << range;
+        QTest::newRow("leading blank") << QStringLiteral(" 25") << QString() << range;
+        QTest::newRow("trailing blank") << QStringLiteral("25 ") << QString() << range;
+        QTest::newRow("twenty digits") << QStringLiteral("99999999999999999999") << QString() << range;
+        QTest::newRow("empty") << QString() << QString()
+                               << QStringLiteral("Bitte geben Sie bei \"SMTP-Port\" einen Wert ein. ") + range;
+        QTest::newRow("25") << QStringLiteral("25") << QStringLiteral("25") << QString();
+        QTest::newRow("65535") << QStringLiteral("65535") << QStringLiteral("65535") << QString();
+        QTest::newRow("1") << QStringLiteral("1") << QStringLiteral("1") << QString();
+        QTest::newRow("leading zero") << QStringLiteral("0587") << QStringLiteral("587") << QString();
+    }
+
+    void mailPortCheckedAtSave()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        const QString dump = QStringLiteral("SELECT * FROM SMTPParameter;");
+        const QString before = sql(dump);
+        ModalRecorder modal(answering(MsgBoxResult::OK));
+        open(QStringLiteral("frmEMailParameter"));
+        // Another box changed too, so a write of the row would show.
+        typeOver("txtSMTPServer", QStringLiteral("mail.example.org"));
+        typeOver("txtSMTPPort", keys);
+        if (keys.isEmpty())
+            child("txtSMTPPort")->clear();
+        QCOMPARE(child("txtSMTPPort")->text(), keys);
+        child<QPushButton>("cmdSave")->setFocus();
+        QTest::mouseClick(child<QPushButton>("cmdSave"), Qt::LeftButton);
+        if (!stored.isEmpty()) {
+            QTRY_VERIFY(!m_window);
+            QVERIFY(modal.requests().isEmpty());
+            QCOMPARE(sql(QStringLiteral("SELECT Server, Port FROM SMTPParameter")),
+                     QStringLiteral("mail.example.org|") + stored);
+            return;
+        }
+        QVERIFY(m_window && m_window->isVisible());
+        const auto boxes = modal.of(ModalRequest::Kind::MessageBox);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.constFirst().text, message);
+        QCOMPARE(boxes.constFirst().style, MsgBoxStyle::OKOnly | MsgBoxStyle::Exclamation);
+        QVERIFY(modal.of(ModalRequest::Kind::Dialog).isEmpty());
+        QCOMPARE(QApplication::focusWidget(), child("txtSMTPPort"));
+        QCOMPARE(child("txtSMTPPort")->text(), keys);
+        QCOMPARE(sql(dump), before);
+    }
+
     // A save the database refuses, or that finds no row, keeps the window with what was typed.
     void failedSaveKeepsTheWindow_data()
     {
@@ -660,6 +724,8 @@ private slots:
         open(window);
         if (window == QLatin1String("frmEinstellungen"))
             typeOver("txtMeldungsintervall", QStringLiteral("60"));
+        if (window == QLatin1String("frmEMailParameter"))
+            typeOver("txtSMTPPort", QStringLiteral("25"));
         typeOver(box.toLatin1().constData(), QStringLiteral("12"));
         QTest::mouseClick(child<QPushButton>("cmdSave"), Qt::LeftButton);
         QVERIFY(m_window && m_window->isVisible());
