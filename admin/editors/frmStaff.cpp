@@ -56,8 +56,9 @@ bool isLoadedKey(const QString &key)
     return !key.isEmpty() && !(gGridStaff() && gGridStaff()->IsOwnKey(key));
 }
 
-// A whole number from 1 up in digits alone. "0" is the roster's "nobody", and any other form
-// ("07", " 7", "5New") would be a second spelling of a number or collide with the tracker's keys.
+// A whole number from 1 up in digits alone. RosterNobody ("0") is the roster's "nobody", and any
+// other form ("07", " 7", "5New") would be a second spelling of a number or collide with the
+// tracker's keys.
 bool isPersonNumber(const QString &number)
 {
     static const QRegularExpression digits(QStringLiteral("^[1-9][0-9]*$"));

@@ -7,6 +7,7 @@
 #include "Procedure.h"
 #include "RosterFill.h"
 #include "RosterRange.h"
+#include "RosterTypes.h"
 #include "SheetGrid.h"
 #include "SlotTime.h"
 #include "clsSSOleDBIntelliCombo.h"
@@ -410,7 +411,7 @@ void frmPlan::applyRange(bool assigning)
     if (assigning && plan.continuous && AnyOccupied(gcnPlan(), plan.spans))
         freeOnly = ModalSeam::msgBox(QString::fromUtf8(RosterText::OverwriteQuestion), MsgBoxStyle::YesNo)
                    != MsgBoxResult::Yes;
-    WriteRange(plan.spans, assigning ? person : QStringLiteral("0"), freeOnly);
+    WriteRange(plan.spans, assigning ? person : QString(RosterNobody), freeOnly);
     showMonth(m_shownMonth.isValid() ? m_shownMonth : input.from);
 }
 
