@@ -1,6 +1,5 @@
 #include "frmStaff.h"
 
-#include "ColorValue.h"
 #include "ChildWindow.h"
 #include "DbConnection.h"
 #include "EditGrid.h"
@@ -12,6 +11,7 @@
 #include "Procedure.h"
 #include "ProgramFolder.h"
 #include "RosterSlots.h"
+#include "SheetColor.h"
 #include "SmsSettings.h"
 #include "clsGridChange.h"
 #include "modAdminGlobal.h"
@@ -263,11 +263,11 @@ void frmStaff::grdStaff_BtnClick(int ColIndex)
         const qint32 value = current.toInt(&ok);
         if (!ok)
             return;
-        dialog.setCurrentColor(ColorValue::toColor(value));
+        dialog.setCurrentColor(sheetColor(quint32(value)));
     }
     if (ModalSeam::execDialog(dialog) != QDialog::Accepted)
         return;
-    m_grdStaff->setActiveText(QString::number(ColorValue::fromColor(dialog.currentColor())));
+    m_grdStaff->setActiveText(QString::number(sheetColorValue(dialog.currentColor())));
 }
 
 void frmStaff::cmdSave_Click()
