@@ -105,7 +105,6 @@ bool frmLogin::Login(const QString &strSessionType)
                    {{"strSessionType", strSessionType}});
     bool result = false;
     proc.run([&] {
-        gSession = strSessionType;
         m_strSession = strSessionType;
         m_blnOK = false;
         Form_Load();

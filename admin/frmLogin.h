@@ -58,8 +58,8 @@ private:
     QLabel *m_Image1;
 
     bool m_blnOK = false;
-    // The name this dialog asks for. gSession belongs to whichever login started last: a second
-    // login opened while this one waits (a tool button clicked meanwhile) changes it.
+    // The name this dialog asks for, its own: a second login opened while this one waits (a tool
+    // button clicked meanwhile) asks for another.
     QString m_strSession;
     std::unique_ptr<DbConnection> m_cn;
     Recordset m_rs;

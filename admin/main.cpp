@@ -1,6 +1,7 @@
 #include "AdminWindows.h"
 #include "FileModes.h"
 #include "PasswordAccessibility.h"
+#include "QtTranslations.h"
 #include "mdiPara.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
     FileModes::restrictToOwnerAndGroup();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Alarm"));
+    QtTranslations::install();
     // The login dialog, the information window and message boxes come and go; only the main
     // window's unloading ends the program.
     QApplication::setQuitOnLastWindowClosed(false);

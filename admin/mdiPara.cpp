@@ -310,7 +310,6 @@ void mdiPara::openGuarded(const QString &menuObjectName)
     const QString &loginName = function->loginName;
     gLoginOK = false;
     if (!loginName.isEmpty()) {
-        gSession = loginName;
         const bool confirmed = CheckLogin(loginName);
         activateWindow();
         if (!confirmed)

@@ -1,5 +1,4 @@
 #include "modAdminGlobal.h"
 
 QString gConnectionString;
-QString gSession;
 bool gLoginOK = false;

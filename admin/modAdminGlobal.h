@@ -4,5 +4,4 @@
 
 // Program-wide state of the administration program.
 extern QString gConnectionString; // path of the alarm database, set first thing at start-up
-extern QString gSession;          // the name of the pending login
 extern bool gLoginOK;             // outcome of the last login; nothing decides on it

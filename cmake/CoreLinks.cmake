@@ -1,6 +1,16 @@
-# alarm_check_core_links(<target>...): stops the configuration when one of the core libraries
-# reaches Qt's GUI modules through what it links, directly or through another project library.
+# Every library of the project is a core library unless it is declared a library of windows with
+# alarm_window_library(<target>...). alarm_check_core_links(EXCEPT_BELOW <dir>...) then stops the
+# configuration when a core library reaches Qt's GUI modules through what it links, directly or
+# through another project library. The check finds the libraries itself, in every directory the
+# project added: a new core library is checked from the start, and a new library of windows
+# fails until it is declared one.
 set(ALARM_GUI_MODULES Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
+
+function(alarm_window_library)
+    foreach(target IN LISTS ARGN)
+        set_property(TARGET ${target} PROPERTY ALARM_WINDOW_LIBRARY ON)
+    endforeach()
+endfunction()
 
 function(_alarm_link_closure target visited_var)
     set(visited ${${visited_var}})
@@ -35,13 +45,46 @@ function(_alarm_link_closure target visited_var)
     set(${visited_var} ${visited} PARENT_SCOPE)
 endfunction()
 
+# The libraries defined in `dir` and the directories below it, leaving out those below `skip`.
+function(_alarm_libraries_below dir skip out_var)
+    set(libraries)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type MATCHES "^(STATIC|SHARED|MODULE|OBJECT|INTERFACE)_LIBRARY$")
+            list(APPEND libraries ${target})
+        endif()
+    endforeach()
+    get_property(subdirectories DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(subdirectory IN LISTS subdirectories)
+        if(NOT subdirectory IN_LIST skip)
+            _alarm_libraries_below(${subdirectory} "${skip}" below)
+            list(APPEND libraries ${below})
+        endif()
+    endforeach()
+    set(${out_var} ${libraries} PARENT_SCOPE)
+endfunction()
+
+# Called once at the end of the top-level CMakeLists.txt, after every directory was added.
 function(alarm_check_core_links)
-    foreach(target IN LISTS ARGN)
+    cmake_parse_arguments(ARG "" "" "EXCEPT_BELOW" ${ARGN})
+    set(skip)
+    foreach(dir IN LISTS ARG_EXCEPT_BELOW)
+        get_filename_component(dir ${dir} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        list(APPEND skip ${dir})
+    endforeach()
+    _alarm_libraries_below(${CMAKE_CURRENT_SOURCE_DIR} "${skip}" libraries)
+    foreach(target IN LISTS libraries)
+        get_target_property(window ${target} ALARM_WINDOW_LIBRARY)
+        if(window)
+            continue()
+        endif()
         set(closure)
         _alarm_link_closure(${target} closure)
         foreach(module IN LISTS ALARM_GUI_MODULES)
             if(module IN_LIST closure)
-                message(FATAL_ERROR "${target} is a core library but links ${module}")
+                message(FATAL_ERROR "${target} is a core library but links ${module} "
+                    "(a library of windows is declared with alarm_window_library)")
             endif()
         endforeach()
     endforeach()

@@ -75,7 +75,7 @@ void AppendMonth(qint16 SetMonth, qint16 SetYear)
 
         // The existence test looks only at day 1, 12:00: a month must never stay half made.
         // The slots go in in order, a few rows per statement.
-        const QString nobody = QStringLiteral("0");
+        const QString nobody(RosterNobody);
         QString insert = QStringLiteral(
             "INSERT INTO Einsatz (Datum, Uhrzeit, Bediener, Elektriker, Schlosser) VALUES (?, ?, ?, ?, ?)");
         for (int row = 1; row < RowsPerStatement; ++row)

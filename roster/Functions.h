@@ -21,6 +21,6 @@ void SetMonth();
 // Sets February's count in gMonths to 29 in a Gregorian leap year, else 28.
 void Get4thYear(qint16 iYear);
 // Creates the 48 half-hour rows per day of the month in Einsatz on gcnPlan (which must be
-// open), all roles "0", unless the row of day 1 at 12:00 exists. All rows go in one
+// open), all roles RosterNobody, unless the row of day 1 at 12:00 exists. All rows go in one
 // transaction: a month is created whole or not at all.
 void AppendMonth(qint16 SetMonth, qint16 SetYear);

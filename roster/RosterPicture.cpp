@@ -2,6 +2,7 @@
 
 #include "DbConnection.h"
 #include "Feiertage.h"
+#include "RosterTypes.h"
 #include "SlotTime.h"
 
 #include <QHash>
@@ -50,15 +51,16 @@ bool hatched(const QDate &day)
 
 RosterCell cellFor(const QString &number, int pattern, quint32 back, ColourBook &book)
 {
-    if (number.isEmpty() || number == QLatin1String("0"))
+    if (number.isEmpty() || number == RosterNobody)
         return {QStringLiteral(" "), pattern, RosterColours::Free, back};
     return {number, pattern, book.of(number), back};
 }
 
+// `sql` leaves the roster's nobody out through its one parameter.
 std::vector<StaffRow> readStaff(DbConnection &cn, const QString &sql)
 {
     std::vector<StaffRow> rows;
-    Recordset rs = cn.openRecordset(sql);
+    Recordset rs = cn.openRecordset(sql, {QString(RosterNobody)});
     for (; !rs.isEOF(); rs.moveNext())
         rows.push_back({rs.value(QStringLiteral("lfdNr")).toString(), rs.value(QStringLiteral("Vorname")).toString(),
                         rs.value(QStringLiteral("Name")).toString()});
@@ -127,11 +129,11 @@ QString StaffRow::rowText() const
 
 std::vector<StaffRow> ReadStaff(DbConnection &cn)
 {
-    return readStaff(cn, QStringLiteral("SELECT lfdNr, Vorname, Name, ColBed FROM Personal WHERE lfdNr <> '0' "
+    return readStaff(cn, QStringLiteral("SELECT lfdNr, Vorname, Name, ColBed FROM Personal WHERE lfdNr <> ? "
                                         "ORDER BY Name"));
 }
 
 std::vector<StaffRow> ReadStaffByNumber(DbConnection &cn)
 {
-    return readStaff(cn, QStringLiteral("SELECT Name, Vorname, lfdNr FROM Personal WHERE lfdNr <> '0' ORDER BY lfdNr"));
+    return readStaff(cn, QStringLiteral("SELECT Name, Vorname, lfdNr FROM Personal WHERE lfdNr <> ? ORDER BY lfdNr"));
 }

@@ -48,7 +48,7 @@ RosterPicture PaintMonth(DbConnection &cn, const QDate &anyDay);
 RosterPicture PaintDay(DbConnection &cn, const QDate &day);
 
 // Staff for the month window's person combo, ordered by surname. Neither list holds a person
-// stored as "0": that is the roster's empty slot, and choosing it would clear slots or, in a
+// stored as RosterNobody: that is the roster's empty slot, and choosing it would clear slots or, in a
 // swap, fill every empty one.
 struct StaffRow
 {

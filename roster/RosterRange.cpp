@@ -107,8 +107,8 @@ bool AnyOccupied(DbConnection &cn, const std::vector<SlotSpan> &spans)
     for (const SlotSpan &s : spans) {
         Recordset rs = cn.openRecordset(
             QStringLiteral("SELECT COUNT(*) FROM Einsatz WHERE Datum = ? AND Uhrzeit >= ? AND Uhrzeit <= ? "
-                           "AND Bediener <> '0'"),
-            {IsoDate(s.date), s.first, s.last});
+                           "AND Bediener <> ?"),
+            {IsoDate(s.date), s.first, s.last, QString(RosterNobody)});
         const qlonglong count = rs.value(0).toLongLong();
         rs.close();
         if (count != 0)
@@ -144,12 +144,16 @@ int WriteRange(const std::vector<SlotSpan> &spans, const QString &operatorNumber
     }
     QString sql = QStringLiteral("UPDATE Einsatz SET Bediener = ? WHERE Datum = ? AND Uhrzeit >= ? AND Uhrzeit <= ?");
     if (freeOnly)
-        sql += QStringLiteral(" AND Bediener = '0'");
+        sql += QStringLiteral(" AND Bediener = ?");
     int changed = 0;
     cn.beginTrans();
     try {
-        for (const SlotSpan &s : spans)
-            changed += cn.execute(sql, {operatorNumber, IsoDate(s.date), s.first, s.last});
+        for (const SlotSpan &s : spans) {
+            QVariantList values = {operatorNumber, IsoDate(s.date), s.first, s.last};
+            if (freeOnly)
+                values << QString(RosterNobody);
+            changed += cn.execute(sql, values);
+        }
         cn.commitTrans();
     } catch (...) {
         cn.rollbackIfOpen();

@@ -57,12 +57,12 @@ RangePlan PlanRange(const RosterRangeInput &input, bool assigning, const QString
 // Months (year, month) that the spans touch, in order.
 std::set<std::pair<int, int>> MonthsOf(const std::vector<SlotSpan> &spans);
 
-// True when a span holds a slot whose Bediener is not '0'; stops at the first such span.
-// Reads only: no lock is held once it returns.
+// True when a span holds a slot whose Bediener is not RosterNobody; stops at the first such
+// span. Reads only: no lock is held once it returns.
 bool AnyOccupied(DbConnection &cn, const std::vector<SlotSpan> &spans);
 
 // Creates the rows of every month the spans touch (AppendMonth on gcnPlan), then sets Bediener
-// to `operatorNumber` ('0' clears) in every span in one transaction: all of it or nothing.
-// With `freeOnly` only slots whose Bediener is '0' change. Returns the number of rows changed.
-// Throws RuntimeError after rolling back.
+// to `operatorNumber` (RosterNobody clears) in every span in one transaction: all of it or
+// nothing. With `freeOnly` only slots whose Bediener is RosterNobody change. Returns the number
+// of rows changed. Throws RuntimeError after rolling back.
 int WriteRange(const std::vector<SlotSpan> &spans, const QString &operatorNumber, bool freeOnly);

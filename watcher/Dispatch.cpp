@@ -30,12 +30,12 @@ DispatchClock &clockSlot()
 const QString eventItem = QStringLiteral("Meldungsevent");
 
 // The Bediener of the slot, when the person takes SMS or e-mail; the slot key is unique, so
-// there is one row at most. '0' is the roster's empty slot, never a person, whatever Personal
-// holds.
+// there is one row at most. RosterNobody is the roster's empty slot, never a person, whatever
+// Personal holds.
 const QString dutySql = QStringLiteral(
     "SELECT Personal.Name, Personal.Vorname, Personal.SMS_Anbieter, Personal.fon, Personal.EMailAdresse, "
     "Personal.SMSAktiv, Personal.EMailAktiv FROM Personal INNER JOIN Einsatz ON Personal.lfdNr = Einsatz.Bediener "
-    "WHERE Einsatz.Datum = ? AND Einsatz.Uhrzeit = ? AND Einsatz.Bediener <> '0' "
+    "WHERE Einsatz.Datum = ? AND Einsatz.Uhrzeit = ? AND Einsatz.Bediener <> ? "
     "AND (Personal.SMSAktiv <> 0 OR Personal.EMailAktiv <> 0)");
 
 // Word for word the condition of the partial index Meldungsevent_Pending, so it is used.
@@ -223,7 +223,7 @@ std::optional<OnDuty> personOnDuty()
     // Read whole: the tick waits for mail servers and dialogs, and no statement stays open
     // across those waits.
     Recordset rsDuty = gcnWatcher().openRecordset(
-        dutySql, {RosterDate(today.year(), today.month(), today.day()), DutySlot(now.time())},
+        dutySql, {RosterDate(today.year(), today.month(), today.day()), DutySlot(now.time()), QString(RosterNobody)},
         Recordset::CursorType::Static);
     if (IsRecordsetEmpty(rsDuty))
         return std::nullopt;

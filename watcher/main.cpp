@@ -1,5 +1,6 @@
 #include "FileModes.h"
 #include "ModalSeam.h"
+#include "QtTranslations.h"
 #include "RuntimeError.h"
 #include "SVMain.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     FileModes::restrictToOwnerAndGroup();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sentivo"));
+    QtTranslations::install();
     // Hidden in the tray the window is still the program; it ends only through the window.
     QApplication::setQuitOnLastWindowClosed(false);
 

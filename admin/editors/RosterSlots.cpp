@@ -1,12 +1,13 @@
 #include "RosterSlots.h"
 
 #include "DbConnection.h"
+#include "RosterTypes.h"
 
 namespace RosterSlots {
 
 int futureSlots(DbConnection &cn, const QString &lfdNr, const QDateTime &now)
 {
-    if (lfdNr == QLatin1String("0"))
+    if (lfdNr == RosterNobody)
         return 0; // the roster's "nobody": its slots are empty, not a person's
     const QString today = now.date().toString(Qt::ISODate);
     const QTime t = now.time();

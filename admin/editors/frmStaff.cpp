@@ -1,6 +1,5 @@
 #include "frmStaff.h"
 
-#include "ColorValue.h"
 #include "ChildWindow.h"
 #include "DbConnection.h"
 #include "EditGrid.h"
@@ -12,6 +11,7 @@
 #include "Procedure.h"
 #include "ProgramFolder.h"
 #include "RosterSlots.h"
+#include "SheetColor.h"
 #include "SmsSettings.h"
 #include "clsGridChange.h"
 #include "modAdminGlobal.h"
@@ -56,8 +56,9 @@ bool isLoadedKey(const QString &key)
     return !key.isEmpty() && !(gGridStaff() && gGridStaff()->IsOwnKey(key));
 }
 
-// A whole number from 1 up in digits alone. "0" is the roster's "nobody", and any other form
-// ("07", " 7", "5New") would be a second spelling of a number or collide with the tracker's keys.
+// A whole number from 1 up in digits alone. RosterNobody ("0") is the roster's "nobody", and any
+// other form ("07", " 7", "5New") would be a second spelling of a number or collide with the
+// tracker's keys.
 bool isPersonNumber(const QString &number)
 {
     static const QRegularExpression digits(QStringLiteral("^[1-9][0-9]*$"));
@@ -262,11 +263,11 @@ void frmStaff::grdStaff_BtnClick(int ColIndex)
         const qint32 value = current.toInt(&ok);
         if (!ok)
             return;
-        dialog.setCurrentColor(ColorValue::toColor(value));
+        dialog.setCurrentColor(sheetColor(quint32(value)));
     }
     if (ModalSeam::execDialog(dialog) != QDialog::Accepted)
         return;
-    m_grdStaff->setActiveText(QString::number(ColorValue::fromColor(dialog.currentColor())));
+    m_grdStaff->setActiveText(QString::number(sheetColorValue(dialog.currentColor())));
 }
 
 void frmStaff::cmdSave_Click()

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 
@@ -21,10 +22,38 @@ constexpr int buttonWidth = 1335;
 constexpr int errorRowTops[4] = {240, 720, 960, 1200};
 constexpr int errorRowHeights[4] = {480, 240, 240, 240};
 constexpr int errorFrameHeight = 1575;
+// Where the contents of every frame begin: the dialog's margin.
+constexpr int contentLeft = 120;
+
+// The frames stand at the dialog's left edge, where the style would put their captions too; the
+// captions move in to the margin the frames' contents keep.
+class FrameCaptionStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl part,
+                         const QWidget *widget) const override
+    {
+        QRect rect = QProxyStyle::subControlRect(control, option, part, widget);
+        if (control == CC_GroupBox && (part == SC_GroupBoxLabel || part == SC_GroupBoxCheckBox)) {
+            const int margin = ErrorDialog::px(contentLeft);
+            if (rect.left() < option->rect.left() + margin)
+                rect.moveLeft(option->rect.left() + margin);
+        }
+        return rect;
+    }
+};
 
 QGroupBox *frame(QWidget *parent, const char *name, const QString &caption, int heightTwips)
 {
+    static FrameCaptionStyle *const captionStyle = [] {
+        auto *style = new FrameCaptionStyle;
+        style->setParent(QCoreApplication::instance()); // lives as long as the application
+        return style;
+    }();
     auto *box = new QGroupBox(caption, parent);
+    box->setStyle(captionStyle);
     box->setObjectName(QString::fromLatin1(name));
     box->setGeometry(0, 0, ErrorDialog::px(frameWidth), ErrorDialog::px(heightTwips));
     box->hide();
@@ -93,13 +122,13 @@ ErrorDialog::ErrorDialog(QWidget *parent)
     setModal(true);
 
     m_framComment = frame(this, "framComment", QString(), 975);
-    m_lblComment = label(m_framComment, QStringLiteral("lblComment"), commentText(), 120, 240, 6975, 600);
+    m_lblComment = label(m_framComment, QStringLiteral("lblComment"), commentText(), contentLeft, 240, 6975, 600);
     QFont bold = m_lblComment->font();
     bold.setBold(true);
     m_lblComment->setFont(bold);
 
     m_framFehler = frame(this, "framFehler", ProblemReport::errorFrameCaption(), errorFrameHeight);
-    QLabel *mark = label(m_framFehler, QStringLiteral("Label1"), QStringLiteral(" ! "), 120, 240, 960, 1200);
+    QLabel *mark = label(m_framFehler, QStringLiteral("Label1"), QStringLiteral(" ! "), contentLeft, 240, 960, 1200);
     QFont big = mark->font();
     big.setPointSize(36);
     big.setBold(true);
@@ -127,7 +156,7 @@ ErrorDialog::ErrorDialog(QWidget *parent)
     m_framCallStack = frame(this, "framCallStack", ProblemReport::callStackFrameCaption(), 1695);
     m_lstCallStack = new QListWidget(m_framCallStack);
     m_lstCallStack->setObjectName(QStringLiteral("lstCallStack"));
-    m_lstCallStack->setGeometry(px(120), px(240), px(6975), px(1395));
+    m_lstCallStack->setGeometry(px(contentLeft), px(240), px(6975), px(1395));
 
     m_framContinue = frame(this, "framContinue", QStringLiteral("Proceed..."), 855);
     m_framContinue->show();

@@ -27,10 +27,15 @@ QString withoutLeadingZeros(QString format)
         format.replace(QLatin1String("MM"), QLatin1String("M"));
     return format;
 }
+
+QString localeFormat()
+{
+    return fourDigitYear(QLocale().dateFormat(QLocale::ShortFormat));
+}
 }
 
 DatePicker::DatePicker(QWidget *parent)
-    : QLineEdit(parent), m_format(fourDigitYear(QLocale().dateFormat(QLocale::ShortFormat)))
+    : QLineEdit(parent), m_format(localeFormat())
 {
     QAction *open = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     open->setText(QStringLiteral("Kalender"));
@@ -55,6 +60,11 @@ QDate DatePicker::date() const
 void DatePicker::setDate(const QDate &date)
 {
     setText(QLocale().toString(date, m_format));
+}
+
+QString DatePicker::dateText(const QDate &date)
+{
+    return QLocale().toString(date, localeFormat());
 }
 
 QSize DatePicker::sizeHint() const

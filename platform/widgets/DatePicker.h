@@ -22,6 +22,8 @@ public:
     QDate date() const;
     void setDate(const QDate &date);
     QString displayFormat() const { return m_format; }
+    // The text a picker made now shows for `date`: for labels that name dates beside pickers.
+    static QString dateText(const QDate &date);
 
     void showCalendar();
     // The size of Qt's date editor with the same format and a calendar pop-up, which this

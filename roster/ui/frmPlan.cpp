@@ -7,6 +7,7 @@
 #include "Procedure.h"
 #include "RosterFill.h"
 #include "RosterRange.h"
+#include "RosterTypes.h"
 #include "SheetGrid.h"
 #include "SlotTime.h"
 #include "clsSSOleDBIntelliCombo.h"
@@ -22,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -256,10 +256,7 @@ void frmPlan::Form_Load()
             grdPlan->setRowText(day, QString::number(day));
 
         AppendMonth(qint16(today.month()), qint16(today.year()));
-        const QLocale locale;
-        lblLegende->setText(QStringLiteral("Anzeige für den Zeitraum von: ")
-                            + locale.toString(dtpFrom->date(), QLocale::ShortFormat) + QStringLiteral(" bis ")
-                            + locale.toString(dtpTo->date(), QLocale::ShortFormat));
+        showPeriod(dtpFrom->date(), dtpTo->date());
         m_shownMonth = first;
         FillGridPlan(today, *grdPlan);
     });
@@ -296,9 +293,16 @@ void frmPlan::showMonth(const QDate &anyDay)
     for (int day = 1; day <= d; ++day)
         grdPlan->setRowText(day, QString::number(day));
     AppendMonth(qint16(m), qint16(y));
-    lblLegende->setText(QStringLiteral("Anzeige für den Zeitraum von: 1.%1.%2 bis %3.%1.%2").arg(m).arg(y).arg(d));
+    showPeriod(QDate(y, m, 1), QDate(y, m, d));
     m_shownMonth = QDate(y, m, 1);
     FillGridPlan(m_shownMonth, *grdPlan);
+}
+
+// Both ways a month comes into view name its days alike, as the date pickers show dates.
+void frmPlan::showPeriod(const QDate &first, const QDate &last)
+{
+    lblLegende->setText(QStringLiteral("Anzeige für den Zeitraum von: ") + DatePicker::dateText(first)
+                        + QStringLiteral(" bis ") + DatePicker::dateText(last));
 }
 
 bool frmPlan::showsDates(std::initializer_list<DatePicker *> pickers)
@@ -410,7 +414,7 @@ void frmPlan::applyRange(bool assigning)
     if (assigning && plan.continuous && AnyOccupied(gcnPlan(), plan.spans))
         freeOnly = ModalSeam::msgBox(QString::fromUtf8(RosterText::OverwriteQuestion), MsgBoxStyle::YesNo)
                    != MsgBoxResult::Yes;
-    WriteRange(plan.spans, assigning ? person : QStringLiteral("0"), freeOnly);
+    WriteRange(plan.spans, assigning ? person : QString(RosterNobody), freeOnly);
     showMonth(m_shownMonth.isValid() ? m_shownMonth : input.from);
 }
 

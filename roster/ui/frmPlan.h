@@ -63,6 +63,7 @@ private:
     void cmbGroup_Click();
     void applyRange(bool assigning);
     void showMonth(const QDate &anyDay);
+    void showPeriod(const QDate &first, const QDate &last);
     void moveMonth(int months);
     // False, after saying so, when a picker's text is no date.
     bool showsDates(std::initializer_list<DatePicker *> pickers);

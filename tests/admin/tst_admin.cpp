@@ -560,7 +560,6 @@ void TestAdmin::guardedMenuOpensOnlyOnMatchAndOnce()
     window->mnuError_Click();
     QCOMPARE(m_loginNames, QStringList{QStringLiteral("Fehlermeldungen")});
     QVERIFY(!window->childWindow(QStringLiteral("mnuError")));
-    QCOMPARE(gSession, QStringLiteral("Fehlermeldungen"));
     // The right password opens the event-log window.
     m_logins << QStringList{QStringLiteral("alarm")};
     window->Toolbar1_ButtonClick(QStringLiteral("MeldungenAnzeigen"));

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -21,9 +22,11 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -446,6 +449,39 @@ private slots:
         QVERIFY2(qAbs(centreOffset.x()) <= 1 && qAbs(centreOffset.y()) <= 1,
                  qPrintable(QStringLiteral("off centre by %1,%2").arg(centreOffset.x()).arg(centreOffset.y())));
         QCOMPARE(frameTops, (QList<int>{0, 975 / 15, 2550 / 15, 3285 / 15, 4980 / 15}));
+    }
+
+    // The frames' captions begin at the margin the frames' contents keep, not at the edge.
+    void frameCaptionsKeepTheMargin()
+    {
+        QStringList captions;
+        int contentsLeft = INT_MAX;
+        QMap<QString, int> captionLeft;
+        ModalRecorder modal(ModalRecorder::errorDialogAnswer(2, [&] {
+            ErrorDialog *d = ErrorDialog::current();
+            for (const QGroupBox *frame : d->findChildren<QGroupBox *>()) {
+                for (const QWidget *content : frame->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+                    contentsLeft = qMin(contentsLeft, content->mapTo(d, QPoint()).x());
+                if (frame->title().isEmpty())
+                    continue;
+                QStyleOptionGroupBox option;
+                option.initFrom(frame);
+                option.text = frame->title();
+                option.textAlignment = frame->alignment();
+                option.lineWidth = 1;
+                option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+                const QRect label =
+                    frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
+                captionLeft.insert(frame->title(), frame->mapTo(d, label.topLeft()).x());
+                QVERIFY2(frame->rect().contains(label), qPrintable(frame->title()));
+            }
+        }));
+        functionFailingAfter(1);
+        QCOMPARE(contentsLeft, 120 / 15);
+        QCOMPARE(captionLeft.keys(), (QStringList{QStringLiteral("CallStack:"), QStringLiteral("Error Description:"),
+                                                  QStringLiteral("Error Report ..."), QStringLiteral("Proceed...")}));
+        for (auto it = captionLeft.cbegin(); it != captionLeft.cend(); ++it)
+            QVERIFY2(it.value() >= contentsLeft, qPrintable(it.key() + QStringLiteral(" at x=") + QString::number(it.value())));
     }
 
     void longDescriptionIsShownWhole()

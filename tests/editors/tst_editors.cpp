@@ -1,6 +1,5 @@
 #include "AdminWindows.h"
 #include "ChildWindowRegistry.h"
-#include "ColorValue.h"
 #include "EditGrid.h"
 #include "EditorGlobals.h"
 #include "EditorTestSupport.h"
@@ -744,7 +743,6 @@ void TestEditors::staffColourDialog()
     QCOMPARE(shown, QColor(0, 255, 0)); // 65280 = green
     const QString expected = confirm ? QString::number(10 + 256 * 20 + 65536 * 30) : QStringLiteral("65280");
     QCOMPARE(grid.cellText(1, colour), expected);
-    QCOMPARE(ColorValue::fromColor(QColor(10, 20, 30)), 1971210);
     QTest::mouseClick(window->cmdSave(), Qt::LeftButton);
     QCOMPARE(sql(QStringLiteral("SELECT ColBed FROM Personal WHERE lfdNr = '2'")), expected);
     QCOMPARE(boxes(), QStringList());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -33,5 +34,15 @@ void setRange(frmPlan &w, const QDate &from, const QDate &to, const QString &t1,
 void choosePerson(frmPlan &w, const QString &number);
 // Types into a combo of a dialog key by key, the dialog active and the combo focused.
 void typeInto(QDialog *dialog, const char *combo, const QString &text);
+
+// The default locale for the windows made while it lives: the date pickers take their format
+// when they are made.
+struct DefaultLocale
+{
+    explicit DefaultLocale(const QLocale &locale) { QLocale::setDefault(locale); }
+    ~DefaultLocale() { QLocale::setDefault(QLocale::system()); }
+    DefaultLocale(const DefaultLocale &) = delete;
+    DefaultLocale &operator=(const DefaultLocale &) = delete;
+};
 
 } // namespace RosterUi

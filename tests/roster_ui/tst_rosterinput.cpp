@@ -129,12 +129,6 @@ QStringList messages(const ModalRecorder &modal)
         out << r.text;
     return out;
 }
-
-struct DefaultLocale
-{
-    explicit DefaultLocale(const QLocale &locale) { QLocale::setDefault(locale); }
-    ~DefaultLocale() { QLocale::setDefault(QLocale::system()); }
-};
 }
 
 void TestRosterInput::initTestCase()

@@ -39,6 +39,16 @@ bool isErrorDialog(const ModalRequest &r)
 {
     return r.kind == ModalRequest::Kind::Dialog && qobject_cast<ErrorDialog *>(r.dialog);
 }
+
+// The period label of a whole month, its dates as a date picker shows them.
+QString monthLegend(const QDate &anyDay)
+{
+    DatePicker first;
+    first.setDate(QDate(anyDay.year(), anyDay.month(), 1));
+    DatePicker last;
+    last.setDate(QDate(anyDay.year(), anyDay.month(), anyDay.daysInMonth()));
+    return QStringLiteral("Anzeige für den Zeitraum von: ") + first.text() + QStringLiteral(" bis ") + last.text();
+}
 }
 
 void TestRosterWindows::initTestCase()
@@ -103,11 +113,7 @@ void TestRosterWindows::monthWindowControls()
     QCOMPARE(grid.rowText(1), QStringLiteral("1"));
     QCOMPARE(child<DatePicker>(w, "dtpFrom")->date(), QDate(today.year(), today.month(), 1));
     QCOMPARE(child<DatePicker>(w, "dtpTo")->date(), QDate(today.year(), today.month(), today.daysInMonth()));
-    const QLocale locale;
-    QCOMPARE(child<QLabel>(w, "lblLegende")->text(),
-             QStringLiteral("Anzeige für den Zeitraum von: ")
-                 + locale.toString(QDate(today.year(), today.month(), 1), QLocale::ShortFormat) + QStringLiteral(" bis ")
-                 + locale.toString(QDate(today.year(), today.month(), today.daysInMonth()), QLocale::ShortFormat));
+    QCOMPARE(child<QLabel>(w, "lblLegende")->text(), monthLegend(today));
     QCOMPARE(m_fx.monthRows(today.year(), today.month()), qlonglong(48 * today.daysInMonth()));
     QCOMPARE(grid.text(1, 1), QStringLiteral(" "));
     QCOMPARE(grid.pattern(1, 49), 0);
@@ -140,19 +146,14 @@ void TestRosterWindows::navigationShowsWholeMonths_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QDate>("from");
     QTest::addColumn<QDate>("to");
-    QTest::addColumn<QString>("legend");
     QTest::newRow("<< in January") << QDate(2025, 1, 20) << QStringLiteral("cmdPrev") << QDate(2024, 12, 1)
-                                   << QDate(2024, 12, 31)
-                                   << QStringLiteral("Anzeige für den Zeitraum von: 1.12.2024 bis 31.12.2024");
+                                   << QDate(2024, 12, 31);
     QTest::newRow(">> in December") << QDate(2024, 12, 5) << QStringLiteral("cmdNext") << QDate(2025, 1, 1)
-                                    << QDate(2025, 1, 31)
-                                    << QStringLiteral("Anzeige für den Zeitraum von: 1.1.2025 bis 31.1.2025");
+                                    << QDate(2025, 1, 31);
     QTest::newRow("refresh February 2003") << QDate(2003, 2, 14) << QStringLiteral("cmdRefresh") << QDate(2003, 2, 14)
-                                           << QDate()
-                                           << QStringLiteral("Anzeige für den Zeitraum von: 1.2.2003 bis 28.2.2003");
+                                           << QDate();
     QTest::newRow(">> into February 2004") << QDate(2004, 1, 31) << QStringLiteral("cmdNext") << QDate(2004, 2, 1)
-                                           << QDate(2004, 2, 29)
-                                           << QStringLiteral("Anzeige für den Zeitraum von: 1.2.2004 bis 29.2.2004");
+                                           << QDate(2004, 2, 29);
 }
 
 void TestRosterWindows::navigationShowsWholeMonths()
@@ -161,7 +162,6 @@ void TestRosterWindows::navigationShowsWholeMonths()
     QFETCH(QString, button);
     QFETCH(QDate, from);
     QFETCH(QDate, to);
-    QFETCH(QString, legend);
     ModalRecorder modal;
     frmPlan w(m_fx.path());
     DatePicker *dtpTo = child<DatePicker>(w, "dtpTo");
@@ -170,11 +170,50 @@ void TestRosterWindows::navigationShowsWholeMonths()
     click(child<QPushButton>(w, button.toLatin1().constData()));
     QCOMPARE(child<DatePicker>(w, "dtpFrom")->date(), from);
     QCOMPARE(dtpTo->date(), to.isValid() ? to : toBefore);
-    QCOMPARE(child<QLabel>(w, "lblLegende")->text(), legend);
+    QCOMPARE(child<QLabel>(w, "lblLegende")->text(), monthLegend(from));
     QCOMPARE(w.shownMonth(), QDate(from.year(), from.month(), 1));
     QCOMPARE(w.grid().maxRow(), from.daysInMonth());
     QCOMPARE(w.grid().rowText(from.daysInMonth()), QString::number(from.daysInMonth()));
     QCOMPARE(m_fx.monthRows(from.year(), from.month()), qlonglong(48 * from.daysInMonth()));
+    QVERIFY(modal.requests().isEmpty());
+}
+
+void TestRosterWindows::periodLabelIsInThePickersFormat_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("refresh");
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QTest::newRow("German, opened") << german << QStringLiteral("dd.MM.yyyy") << false;
+    QTest::newRow("German, refreshed") << german << QStringLiteral("dd.MM.yyyy") << true;
+    QTest::newRow("C, opened") << QLocale::c() << QStringLiteral("d MMM yyyy") << false;
+    QTest::newRow("C, refreshed") << QLocale::c() << QStringLiteral("d MMM yyyy") << true;
+}
+
+// Opening the window and "Ansicht aktualisieren" name the month alike: in the format the date
+// pickers beside the label show.
+void TestRosterWindows::periodLabelIsInThePickersFormat()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, format);
+    QFETCH(bool, refresh);
+    const DefaultLocale shown(locale);
+    ModalRecorder modal;
+    frmPlan w(m_fx.path());
+    DatePicker *dtpFrom = child<DatePicker>(w, "dtpFrom");
+    QDate month = QDate::currentDate();
+    if (refresh) {
+        month = QDate(2026, 12, 17);
+        dtpFrom->setDate(month);
+        click(child<QPushButton>(w, "cmdRefresh"));
+    }
+    const QDate first(month.year(), month.month(), 1);
+    const QDate last(month.year(), month.month(), month.daysInMonth());
+    QCOMPARE(child<QLabel>(w, "lblLegende")->text(), QStringLiteral("Anzeige für den Zeitraum von: ")
+                                                         + locale.toString(first, format) + QStringLiteral(" bis ")
+                                                         + locale.toString(last, format));
+    dtpFrom->setDate(first);
+    QCOMPARE(dtpFrom->text(), locale.toString(first, format));
     QVERIFY(modal.requests().isEmpty());
 }
 
@@ -220,7 +259,7 @@ void TestRosterWindows::assigningWritesTheRangeAndRepaints()
     // The shown month stays January, repainted with its own rows and label.
     QCOMPARE(w.shownMonth(), QDate(2025, 1, 1));
     QCOMPARE(w.grid().maxRow(), 31);
-    QCOMPARE(child<QLabel>(w, "lblLegende")->text(), QStringLiteral("Anzeige für den Zeitraum von: 1.1.2025 bis 31.1.2025"));
+    QCOMPARE(child<QLabel>(w, "lblLegende")->text(), monthLegend(QDate(2025, 1, 1)));
     QCOMPARE(w.grid().text(31, 45), QStringLiteral("1"));
     QCOMPARE(w.grid().foreColor(31, 45), QColor(Qt::red));
     QCOMPARE(w.grid().text(31, 44), QStringLiteral(" "));

@@ -19,6 +19,8 @@ private slots:
     void missingDatabaseIsReportedOnce();
     void navigationShowsWholeMonths_data();
     void navigationShowsWholeMonths();
+    void periodLabelIsInThePickersFormat_data();
+    void periodLabelIsInThePickersFormat();
     void repetitionControls();
     void assigningWritesTheRangeAndRepaints();
     void overwriteQuestion_data();
