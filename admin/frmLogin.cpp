@@ -126,8 +126,8 @@ void frmLogin::Form_Load()
         m_txtUserName->setText(m_strSession);
         m_rs = Recordset();
         m_cn = std::make_unique<DbConnection>();
-        // The program's first connection: its start stops here on a file that is no alarm
-        // database or that the program may not write, before anything is written to it.
+        // At start this is the program's first connection: a file that is no alarm database, or
+        // that the program may not write, ends the start here, before anything is written to it.
         m_cn->open(gConnectionString, AlarmDatabase::startRequirements());
         m_rs = m_cn->openRecordset(PasswordStore::selectLoginWord(), {m_strSession},
                                    Recordset::CursorType::Static);
