@@ -24,7 +24,7 @@ bool passing(int code)
     throw RuntimeError(code, QString::fromUtf8(sqlite3_errmsg(db)), QStringLiteral("Connection"));
 }
 
-// The names of the file's tables, case-folded; false when SQLite cannot read them (no database).
+// The names of the file's tables in lower case; false when SQLite cannot read them (no database).
 bool readTableNames(sqlite3 *db, QSet<QString> &names)
 {
     sqlite3_stmt *statement = nullptr;
@@ -67,9 +67,10 @@ bool DatabaseFileCheck::usable(const QString &absolutePath, const QStringList &r
     if (writable && !mayWrite(absolutePath))
         return false;
 
-    // With no journal beside the file nobody has it open, and everything is in the file itself:
-    // an immutable look takes no lock and, unlike a plain read-only one, makes no -wal or -shm
-    // for a file in WAL mode. With a journal there, its content counts, read as SQLite reads it.
+    // A connection of either program keeps -wal and -shm beside the file while it is open. With no
+    // journal there everything is in the file itself: an immutable look takes no lock and, unlike
+    // a plain read-only one, makes no -wal or -shm for a file in WAL mode. With a journal there,
+    // its content counts, and the file is read as SQLite reads it.
     bool journalBeside = false;
     for (const QLatin1String suffix : {QLatin1String("-wal"), QLatin1String("-shm"), QLatin1String("-journal")})
         journalBeside = journalBeside || QFileInfo::exists(absolutePath + suffix);
