@@ -1,6 +1,7 @@
 #include "frmLogin.h"
 
 #include "AdminArt.h"
+#include "AlarmDatabase.h"
 #include "DbConnection.h"
 #include "ModalSeam.h"
 #include "PasswordHash.h"
@@ -124,7 +125,9 @@ void frmLogin::Form_Load()
         m_txtUserName->setText(m_strSession);
         m_rs = Recordset();
         m_cn = std::make_unique<DbConnection>();
-        m_cn->open(gConnectionString);
+        // At start this is the program's first connection: a file that is no alarm database, or
+        // that the program may not write, ends the start here, before anything is written to it.
+        m_cn->open(gConnectionString, AlarmDatabase::startRequirements());
         m_rs = m_cn->openRecordset(PasswordStore::selectLoginWord(), {m_strSession},
                                    Recordset::CursorType::Static);
     });

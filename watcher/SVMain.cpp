@@ -5,6 +5,7 @@
 #include "SmsReport.h"
 #include "modEMail.h"
 
+#include "AlarmDatabase.h"
 #include "DataGrid.h"
 #include "FillErrorGrid.h"
 #include "InstallSettings.h"
@@ -135,15 +136,16 @@ void SVMain::Form_Load()
 {
     Procedure proc("[SVMain] Private Sub Form_Load()");
     proc.run([&] {
-        // The SMS component keeps its settings and message counter in the program folder.
-        proc.step([&] { startSmsComponent(); });
         proc.step([&] { gConnectionString = ProgramFolder::databasePath(); });
         proc.step([&] { setWindowTitle(windowCaption()); });
         proc.step([&] {
             if (gcnWatcher().isOpen())
                 gcnWatcher().close();
-            gcnWatcher().open(gConnectionString);
+            gcnWatcher().open(gConnectionString, AlarmDatabase::startRequirements());
         });
+        // The SMS component keeps its settings and message counter in the program folder. Started
+        // only once the database is open: a start that failed there leaves SMS.state untouched.
+        proc.step([&] { startSmsComponent(); });
         proc.step([&] {
             // A counter that started again (its state file lost) must not reuse an index the log
             // still holds: a report for the new message would confirm the old event.

@@ -1,5 +1,6 @@
 #include "DbConnection.h"
 
+#include "DatabaseFileCheck.h"
 #include "RuntimeError.h"
 #include "SqliteStatement.h"
 
@@ -31,6 +32,17 @@ QAtomicInteger<quint64> g_connectionCounter;
     throw RuntimeError(code, text, source);
 }
 
+// A file that cannot serve as the database is reported as SQLite reports a missing one, with the
+// path it was given ("" for none).
+[[noreturn]] void raiseCannotOpen(const QString &path)
+{
+    raiseSql(QSqlError(QStringLiteral("Error opening database"),
+                       QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)) + QStringLiteral(" (") + path
+                           + QStringLiteral(")"),
+                       QSqlError::ConnectionError, QString::number(SQLITE_CANTOPEN)),
+             QStringLiteral("Connection"));
+}
+
 }
 
 DbConnection::DbConnection()
@@ -50,19 +62,24 @@ DbConnection::~DbConnection()
 
 void DbConnection::open(const QString &databasePath)
 {
+    open(databasePath, Requirements());
+}
+
+void DbConnection::open(const QString &databasePath, const Requirements &requirements)
+{
     if (isOpen())
         throw RuntimeError(ErrorNumber::ObjectOpen, QStringLiteral("Operation is not allowed when the object is open."),
                            QStringLiteral("Connection"));
-    const QFileInfo info(databasePath);
     // An empty path would become the URI "?mode=rw", which SQLite takes for a file name in the
     // working folder and creates: it names no file, so it is refused as a missing one is.
     if (databasePath.isEmpty())
-        raiseSql(QSqlError(QStringLiteral("Error opening database"),
-                           QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)) + QStringLiteral(" ()"),
-                           QSqlError::ConnectionError, QString::number(SQLITE_CANTOPEN)),
-                 QStringLiteral("Connection"));
+        raiseCannotOpen(QString());
+    const QString path = QFileInfo(databasePath).absoluteFilePath();
+    // Looked at before the switch to WAL below, which is the first write.
+    if (!DatabaseFileCheck::usable(path, requirements.tables, requirements.writable, busyTimeoutMs()))
+        raiseCannotOpen(path);
     // mode=rw: a missing file is an error instead of a new empty database in its place.
-    QUrl uri = QUrl::fromLocalFile(info.absoluteFilePath());
+    QUrl uri = QUrl::fromLocalFile(path);
     uri.setQuery(QStringLiteral("mode=rw"));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
@@ -77,14 +94,17 @@ void DbConnection::open(const QString &databasePath)
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_name);
             QSqlError described(error.driverText(),
-                                error.databaseText() + QStringLiteral(" (") + info.absoluteFilePath()
-                                    + QStringLiteral(")"),
+                                error.databaseText() + QStringLiteral(" (") + path + QStringLiteral(")"),
                                 error.type(), error.nativeErrorCode());
             raiseSql(described, QStringLiteral("Connection"));
         }
     }
-    m_path = info.absoluteFilePath();
+    m_path = path;
     try {
+        // SQLite falls back to reading when it may not write, and says nothing; the modes may
+        // also have changed since the look.
+        if (requirements.writable && sqlite3_db_readonly(handle(), "main") == 1)
+            raiseCannotOpen(path);
         run(QStringLiteral("PRAGMA journal_mode=WAL"));
         run(QStringLiteral("PRAGMA synchronous=NORMAL"));
     } catch (...) {

@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <memory>
@@ -14,10 +15,13 @@ struct sqlite3;
 
 // One connection to the alarm database (SQLite), with a connection name of its own.
 //
-// open() never creates a file: a missing database is an error. Every connection runs in WAL
-// mode with a busy timeout, so the watcher and the administration program never fail on each
-// other's locks. Every failure throws RuntimeError with the driver's code and text.
-// Values always enter statements as bound parameters ("?" placeholders).
+// open() never creates a file: a missing database is an error. Before anything is written to the
+// file (the switch to WAL included) it is looked at read-only: a file that is not an SQLite
+// database, or that misses what the caller requires, is refused exactly as a missing one (error
+// 14, "unable to open database file (<path>) Error opening database"), and nothing is created
+// beside it. Every connection runs in WAL mode with a busy timeout, so the watcher and the
+// administration program never fail on each other's locks. Every failure throws RuntimeError
+// with the driver's code and text. Values always enter statements as bound parameters ("?").
 class DbConnection
 {
 public:
@@ -31,7 +35,15 @@ public:
     DbConnection(const DbConnection &) = delete;
     DbConnection &operator=(const DbConnection &) = delete;
 
+    // What a file must offer before open() touches it.
+    struct Requirements
+    {
+        QStringList tables;    // tables it must hold (names compared as SQLite does, case-blind)
+        bool writable = false; // this process may write the file and create files in its folder
+    };
+
     void open(const QString &databasePath);
+    void open(const QString &databasePath, const Requirements &requirements);
     void close();
     bool isOpen() const;
     QString databasePath() const { return m_path; }

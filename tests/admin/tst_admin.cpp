@@ -10,6 +10,7 @@
 #include "Functions.h"
 #include "LogoPlacement.h"
 #include "ModalRecorder.h"
+#include "ModesBound.h"
 #include "PasswordHash.h"
 #include "ProgramFolder.h"
 #include "ProgramInfo.h"
@@ -46,6 +47,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
+
+#include <unistd.h>
 
 #include <memory>
 
@@ -109,6 +112,8 @@ private slots:
     void missingRowOrNullValueNeverLogsIn_data();
     void missingRowOrNullValueNeverLogsIn();
     void missingDatabaseCanOnlyBeCancelled();
+    void unusableDatabaseIsRefusedLikeAMissingOne_data();
+    void unusableDatabaseIsRefusedLikeAMissingOne();
     void logoFileThatIsNoPictureEndsWithoutLogin();
     void loginDialogIsAccessible();
 
@@ -165,6 +170,7 @@ private:
     QStringList m_initialTexts;
     int m_errorAnswer = 2;
     int m_programEnds = 0;
+    QList<QStringList> m_errorValues; // of each error dialog, in order
 };
 
 void TestAdmin::initTestCase()
@@ -189,6 +195,7 @@ void TestAdmin::init()
     m_initialTexts.clear();
     m_errorAnswer = 2;
     m_programEnds = 0;
+    m_errorValues.clear();
     mdiPara::overrideProgramEndForTesting([this] { ++m_programEnds; });
     m_modal = std::make_unique<ModalRecorder>([this](const ModalRequest &r) { return answer(r); });
 }
@@ -207,6 +214,8 @@ int TestAdmin::answer(const ModalRequest &request)
     if (request.kind != ModalRequest::Kind::Dialog || !request.dialog)
         return ModalRecorder::defaultAnswer(request);
     if (request.dialog->objectName() == QLatin1String("ErrPtnr")) {
+        if (ErrorDialog::current())
+            m_errorValues << ErrorDialog::current()->errorValues();
         if (auto *b = request.dialog->findChild<QPushButton *>(QStringLiteral("cmdContinue")
                                                                + QString::number(m_errorAnswer)))
             b->click();
@@ -440,6 +449,60 @@ void TestAdmin::missingDatabaseCanOnlyBeCancelled()
     mdiPara window;
     QVERIFY(!window.MDIForm_Load());
     QVERIFY(!QFile::exists(databasePath()));
+    QVERIFY(!m_errorValues.isEmpty());
+    QCOMPARE(m_errorValues.first().value(0),
+             QStringLiteral("14 (unable to open database file (%1) Error opening database)").arg(databasePath()));
+}
+
+void TestAdmin::unusableDatabaseIsRefusedLikeAMissingOne_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("empty file") << QStringLiteral("empty");
+    QTest::newRow("foreign database") << QStringLiteral("foreign");
+    QTest::newRow("text file") << QStringLiteral("text");
+    QTest::newRow("system table missing") << QStringLiteral("table missing");
+    QTest::newRow("read-only database") << QStringLiteral("read-only file");
+}
+
+// The program edits the database: a file it cannot use ends its start as a missing one does,
+// before anything is written to it.
+void TestAdmin::unusableDatabaseIsRefusedLikeAMissingOne()
+{
+    QFETCH(QString, file);
+    const QString folder = QFileInfo(databasePath()).absolutePath();
+    if (file == QLatin1String("table missing")) {
+        sql(QStringLiteral("DROP TABLE Einsatz"));
+    } else if (file == QLatin1String("read-only file")) {
+        QVERIFY(QFile::setPermissions(databasePath(), QFile::ReadOwner | QFile::ReadGroup));
+        if (::geteuid() == 0)
+            QCOMPARE(::chown(QFile::encodeName(databasePath()).constData(), 65534, 65534), 0);
+        if (ModesBound::ignoredFor(databasePath()))
+            return ModesBound::rerunCurrentTest();
+    } else {
+        QVERIFY(QFile::remove(databasePath()));
+        if (file == QLatin1String("empty"))
+            STOP_ON_FAILURE(writeFile(databasePath(), QByteArray()));
+        else if (file == QLatin1String("text"))
+            STOP_ON_FAILURE(writeFile(databasePath(), QByteArray("Personal;Telefon\nno database\n").repeated(100)));
+        else
+            sql(QStringLiteral("CREATE TABLE Kunden (Nr INTEGER, Name TEXT); INSERT INTO Kunden VALUES (1, 'Meier');"));
+    }
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QCOMPARE(entries, QStringList{QStringLiteral("alarm.db")});
+    const QByteArray bytes = readFile(databasePath());
+
+    m_logins << QStringList{QStringLiteral("alarm")};
+    mdiPara window;
+    QVERIFY(!window.MDIForm_Load());
+    QVERIFY(!m_errorValues.isEmpty());
+    QCOMPARE(m_errorValues.first().mid(0, 3),
+             (QStringList{QStringLiteral("14 (unable to open database file (%1) Error opening database)").arg(databasePath()),
+                          QStringLiteral("frmLogin"), QStringLiteral("Form_Load")}));
+    const QString protocol = QString::fromUtf8(
+        readFile(m_folder->path() + u'/' + ProgramInfo::fileBaseName() + QStringLiteral(".EPT")));
+    QVERIFY(protocol.contains(QStringLiteral("unable to open database file (%1)").arg(databasePath())));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), entries);
+    QVERIFY(readFile(databasePath()) == bytes);
 }
 
 void TestAdmin::logoFileThatIsNoPictureEndsWithoutLogin()

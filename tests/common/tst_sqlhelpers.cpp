@@ -1,3 +1,4 @@
+#include "AlarmDatabase.h"
 #include "DbConnection.h"
 #include "ErrPtnr.h"
 #include "ErrorDialog.h"
@@ -43,6 +44,23 @@ private slots:
     }
 
     void init() { ErrPtnr::resetForTesting(); }
+
+    // The start of both programs asks for exactly the tables the delivered database holds.
+    void startAsksForTheDeliveredTables()
+    {
+        QStringList delivered =
+            TestDatabase::sqlite3(m_db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name "
+                                                       "NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"))
+                .split(u'\n');
+        QStringList asked = AlarmDatabase::startRequirements().tables;
+        delivered.sort(Qt::CaseInsensitive);
+        asked.sort(Qt::CaseInsensitive);
+        QCOMPARE(asked, delivered);
+        QVERIFY(AlarmDatabase::startRequirements().writable);
+        DbConnection cn;
+        cn.open(m_db, AlarmDatabase::startRequirements());
+        QCOMPARE(cn.openRecordset(QStringLiteral("PRAGMA journal_mode")).value(0).toString(), QStringLiteral("wal"));
+    }
 
     void executesInItsTransaction()
     {

@@ -1,9 +1,12 @@
 #include "ErrorNumberOf.h"
 #include "DbConnection.h"
+#include "ModesBound.h"
 #include "Recordset.h"
 #include "RuntimeError.h"
 #include "TestDatabase.h"
+#include "TestFiles.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +18,8 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+
+#include <unistd.h>
 
 class TestData : public QObject
 {
@@ -54,6 +59,17 @@ private:
         for (rs.moveFirst(); !rs.isEOF(); rs.moveNext())
             out.append(rs.value(QStringLiteral("Nr")).toInt());
         return out;
+    }
+
+    static QStringList folderEntries(const QString &folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                      QDir::Name);
+    }
+
+    static QByteArray hashOf(const QString &path)
+    {
+        return QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha256);
     }
 
 private slots:
@@ -97,6 +113,102 @@ private slots:
         }
         QCOMPARE(QDir(working.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                  QStringList());
+    }
+
+    // What SQLite would turn into a database, switch to WAL or open read-only without a word is
+    // refused before anything is written, with the error of a missing file.
+    void unusableFileIsRefusedAsAMissingOne_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("askTables");
+        QTest::addColumn<bool>("askWriting");
+        QTest::newRow("empty file") << QStringLiteral("empty") << false << false;
+        QTest::newRow("text file") << QStringLiteral("text") << false << false;
+        QTest::newRow("foreign database") << QStringLiteral("foreign") << true << false;
+        QTest::newRow("foreign database in WAL mode") << QStringLiteral("foreign wal") << true << false;
+        QTest::newRow("one table missing") << QStringLiteral("table missing") << true << false;
+        QTest::newRow("file not writable") << QStringLiteral("read-only file") << false << true;
+        QTest::newRow("folder not writable") << QStringLiteral("read-only folder") << false << true;
+    }
+
+    void unusableFileIsRefusedAsAMissingOne()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, askTables);
+        QFETCH(bool, askWriting);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folder = dir.filePath(QStringLiteral("database"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/alarm.db");
+        const auto restore = qScopeGuard([&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        if (file == QLatin1String("empty")) {
+            STOP_ON_FAILURE(writeFile(path, QByteArray()));
+        } else if (file == QLatin1String("text")) {
+            STOP_ON_FAILURE(writeFile(path, QByteArray("Meldungsevent;Einsatz;Telefon\nno database at all\n").repeated(200)));
+        } else if (file.startsWith(QLatin1String("foreign"))) {
+            const QString mode = file.endsWith(QLatin1String("wal")) ? QStringLiteral("WAL") : QStringLiteral("DELETE");
+            TestDatabase::sqlite3(path, QStringLiteral("PRAGMA journal_mode=%1; CREATE TABLE Kunden (Nr INTEGER, Name TEXT); "
+                                                       "INSERT INTO Kunden VALUES (1, 'Meier');").arg(mode));
+            QCOMPARE(TestDatabase::sqlite3(path, QStringLiteral("PRAGMA journal_mode")), mode.toLower());
+        } else {
+            TestDatabase::make(path);
+            if (file == QLatin1String("table missing"))
+                TestDatabase::sqlite3(path, QStringLiteral("DROP TABLE Telefon"));
+            {
+                DbConnection once; // as a program leaves it: in WAL mode
+                once.open(path);
+            }
+            if (file == QLatin1String("read-only file")) {
+                QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+                if (::geteuid() == 0)
+                    QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0); // another owner
+            } else if (file == QLatin1String("read-only folder")) {
+                QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+            }
+        }
+        if (askWriting && ModesBound::ignoredFor(file == QLatin1String("read-only folder") ? folder : path))
+            return ModesBound::rerunCurrentTest();
+
+        long missingNumber = 0;
+        try {
+            DbConnection missing;
+            missing.open(folder + QStringLiteral("/none.db"));
+        } catch (const RuntimeError &e) {
+            missingNumber = e.number();
+        }
+        QVERIFY(missingNumber != 0);
+
+        const QStringList entries = folderEntries(folder);
+        QCOMPARE(entries, QStringList{QStringLiteral("alarm.db")});
+        const QByteArray hash = hashOf(path);
+        DbConnection::Requirements requirements;
+        if (askTables)
+            requirements.tables = QStringList{QStringLiteral("Meldungsevent"), QStringLiteral("Telefon")};
+        requirements.writable = askWriting;
+        DbConnection cn;
+        try {
+            cn.open(path, requirements);
+            QFAIL("the file was opened");
+        } catch (const RuntimeError &e) {
+            QCOMPARE(e.number(), missingNumber);
+            QCOMPARE(e.description(), QStringLiteral("unable to open database file (%1) Error opening database").arg(path));
+        }
+        QVERIFY(!cn.isOpen());
+        QCOMPARE(folderEntries(folder), entries); // no -wal, -shm or -journal beside it
+        QCOMPARE(hashOf(path), hash);
+    }
+
+    // The alarm database as the programs ask for it: table names compared as SQLite compares them.
+    void fileThatMeetsTheRequirementsOpensInWal()
+    {
+        DbConnection::Requirements requirements;
+        requirements.tables = QStringList{QStringLiteral("MeldungsEvent"), QStringLiteral("_PassWord")};
+        requirements.writable = true;
+        DbConnection cn;
+        cn.open(m_db, requirements);
+        QCOMPARE(cn.openRecordset(QStringLiteral("PRAGMA journal_mode")).value(0).toString(), QStringLiteral("wal"));
+        cn.execute(QStringLiteral("UPDATE Einstellungen SET Fehlerintervall = Fehlerintervall"));
     }
 
     void openUsesWalAndBusyTimeout()

@@ -5,12 +5,14 @@
 #include "FillErrorGrid.h"
 #include "InstallSettings.h"
 #include "ModalSeam.h"
+#include "ModesBound.h"
 #include "ProgramFolder.h"
 #include "ProgramInfo.h"
 #include "TimerControlInstall.h"
 #include "SVMain.h"
 #include "SmsComponent.h"
 #include "TestDatabase.h"
+#include "TestFiles.h"
 #include "TimerControl.h"
 #include "TrayIcon.h"
 #include "URLLink.h"
@@ -21,8 +23,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 // The watcher's window: start-up, refresh, tray and exit, in a program folder of the test's own.
 class TestWatcher : public QObject
@@ -42,6 +47,8 @@ private slots:
     void refreshReloadsOnlyAChangedDatabase();
     void startWithEmptySettings();
     void startWithoutDatabase();
+    void startRefusesAnUnusableDatabase_data();
+    void startRefusesAnUnusableDatabase();
     void refreshTickDuringItsOwnErrorIsSkipped();
     void smsComponentThatCannotStartIsReportedOnce_data();
     void smsComponentThatCannotStartIsReportedOnce();
@@ -57,6 +64,10 @@ private:
         return m_folder->path() + u'/' + ProgramInfo::fileBaseName() + QStringLiteral(".EPT");
     }
     void makeDatabase();
+    QString missingDatabaseText() const
+    {
+        return QStringLiteral("14 (unable to open database file (%1) Error opening database)").arg(databasePath());
+    }
     void sql(const QString &statement);
     void insertEvent(const QString &text, const QString &stamp, int sms, int eMail, const QString &to);
     std::unique_ptr<SVMain> startedWindow();
@@ -344,6 +355,86 @@ void TestWatcher::startWithoutDatabase()
     QVERIFY(!window->ovtErrorRefresh()->enabled());
     QCOMPARE(window->grdMess()->rows(), 0);
     QVERIFY(!QFileInfo::exists(databasePath())); // opening never creates the file
+    QCOMPARE(reported.value(0), missingDatabaseText());
+    QVERIFY(!QFileInfo::exists(m_folder->filePath(QStringLiteral("SMS.state"))));
+}
+
+void TestWatcher::startRefusesAnUnusableDatabase_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("empty file") << QStringLiteral("empty");
+    QTest::newRow("foreign database") << QStringLiteral("foreign");
+    QTest::newRow("text file") << QStringLiteral("text");
+    QTest::newRow("system table missing") << QStringLiteral("table missing");
+    QTest::newRow("read-only database") << QStringLiteral("read-only file");
+    QTest::newRow("read-only database folder") << QStringLiteral("read-only folder");
+}
+
+// A file the watcher cannot work with ends its start as a missing one does, before anything is
+// written to it, and before the SMS component writes its state: otherwise every tick would fail
+// on it, or it would not be the file it was.
+void TestWatcher::startRefusesAnUnusableDatabase()
+{
+    QFETCH(QString, file);
+    const QString folder = QFileInfo(databasePath()).absolutePath();
+    QVERIFY(QDir().mkpath(folder));
+    const auto restore = qScopeGuard([&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+    if (file == QLatin1String("empty")) {
+        STOP_ON_FAILURE(writeFile(databasePath(), QByteArray()));
+    } else if (file == QLatin1String("text")) {
+        STOP_ON_FAILURE(writeFile(databasePath(), QByteArray("Meldungsevent;Einsatz\nno database\n").repeated(100)));
+    } else if (file == QLatin1String("foreign")) {
+        TestDatabase::sqlite3(databasePath(), QStringLiteral("CREATE TABLE Kunden (Nr INTEGER, Name TEXT); "
+                                                             "INSERT INTO Kunden VALUES (1, 'Meier');"));
+        QCOMPARE(TestDatabase::sqlite3(databasePath(), QStringLiteral("PRAGMA journal_mode")), QStringLiteral("delete"));
+    } else {
+        makeDatabase();
+        if (file == QLatin1String("table missing"))
+            TestDatabase::sqlite3(databasePath(), QStringLiteral("DROP TABLE Telefon"));
+        sql(QStringLiteral("UPDATE Einstellungen SET Fehlerintervall = 5")); // used before, as the watcher leaves it
+        if (file == QLatin1String("read-only file")) {
+            QVERIFY(QFile::setPermissions(databasePath(), QFile::ReadOwner | QFile::ReadGroup));
+            if (::geteuid() == 0)
+                QCOMPARE(::chown(QFile::encodeName(databasePath()).constData(), 65534, 65534), 0);
+        } else if (file == QLatin1String("read-only folder")) {
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        if (file.startsWith(QLatin1String("read-only"))
+            && ModesBound::ignoredFor(file == QLatin1String("read-only folder") ? folder : databasePath()))
+            return ModesBound::rerunCurrentTest();
+    }
+    const QByteArray bytes = readFile(databasePath());
+    const auto entries = [](const QString &path) {
+        return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    QCOMPARE(entries(folder), QStringList{QStringLiteral("alarm.db")});
+    const QStringList programFolder = entries(m_folder->path());
+
+    QStringList reported;
+    m_onDialog = [&](const ModalRequest &) { reported = ErrorDialog::current()->errorValues(); };
+    const auto window = startedWindow();
+
+    QCOMPARE(m_requests.size(), 1);
+    QCOMPARE(m_requests.first().kind, ModalRequest::Kind::Dialog);
+    QCOMPARE(reported, (QStringList{missingDatabaseText(), QStringLiteral("SVMain"), QStringLiteral("Form_Load"),
+                                    reported.value(3)}));
+    QFile protocol(protocolPath());
+    QVERIFY(protocol.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(protocol.readAll()).contains(QStringLiteral("unable to open database file (%1)").arg(databasePath())));
+    QVERIFY(!gcnWatcher().isOpen());
+    QVERIFY(!window->ovtCheckEvents()->enabled());
+    QVERIFY(!window->ovtMeldungenSenden()->enabled());
+    QVERIFY(!window->ovtErrorRefresh()->enabled());
+    QVERIFY(!window->mmSMSTool()->isStarted());
+
+    QCOMPARE(entries(folder), QStringList{QStringLiteral("alarm.db")}); // no -wal, -shm or -journal
+    QVERIFY(readFile(databasePath()) == bytes);
+    // Beside the protocol file nothing new in the program folder: no SMS.state above all.
+    QStringList expected = programFolder;
+    expected << QFileInfo(protocolPath()).fileName();
+    expected.removeDuplicates();
+    expected.sort();
+    QCOMPARE(entries(m_folder->path()), expected);
 }
 
 void TestWatcher::refreshTickDuringItsOwnErrorIsSkipped()

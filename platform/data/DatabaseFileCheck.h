@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A look at a database file before a connection opens it for writing, which changes nothing in
+// it and creates nothing beside it. Opened for writing, SQLite would make a database of an empty
+// file, switch another program's database to WAL, and open a file it may not write read-only
+// without a word, so that every later write fails.
+namespace DatabaseFileCheck {
+
+// The file and its folder may be written by this process: SQLite makes its -wal and -shm files
+// beside the database.
+bool mayWrite(const QString &absolutePath);
+
+// True when the file is a non-empty SQLite database holding every table of `requiredTables`
+// (compared case-blind, as SQLite names tables) and, with `writable`, mayWrite() holds.
+// Throws RuntimeError only when the file could not be read for a passing reason: another
+// program's lock held past `busyTimeoutMs`.
+bool usable(const QString &absolutePath, const QStringList &requiredTables, bool writable, int busyTimeoutMs);
+
+}
