@@ -111,6 +111,7 @@ struct Site
             return false;
         }
         sms.setPollInterval(3600 * 1000);
+        QCoreApplication::processEvents(); // the poll start() queues, so no idle run inherits it
         if (sms.messageCreate(QStringLiteral("D1"), QStringLiteral("Pumpe"), QStringLiteral("+491711234567"), QString(),
                               queuedAt) == 0)
             return false;
