@@ -1,84 +1,30 @@
 #include "SmsComponent.h"
 
 #include "SmstoolsFormat.h"
+#include "SpoolFileRead.h"
+#include "SpoolFileWrite.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
-#include <cerrno>
 #include <optional>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr int defaultPollMs = 5000;
 // The waiting list is written at most this long after a message, once for all that came since.
 constexpr int pendingSaveDelayMs = 1000;
-// What is read of one spool file. The headers and a status report's lines come first, so a
-// larger file is read this far and no further.
-constexpr qint64 spoolReadLimit = 64 * 1024;
 // Reports older than the message (with a little slack for file time stamps) belong to another.
 constexpr qint64 reportSlackMs = 2000;
+// Report files older than the oldest waiting message by more than this are not even opened.
+// Wider than the slack above, so a skipped file is always one the match would refuse: coarse
+// file time stamps, a file system with its own clock and a clock set back a little are covered.
+constexpr qint64 reportSkipMarginMs = 60 * 1000;
+static_assert(reportSkipMarginMs >= reportSlackMs);
 
-QDateTime modifiedAt(const struct stat &st)
-{
-    return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
-}
-
-// The daemon leaves regular files only. Anything else in its folders (a link to a device, a
-// FIFO, a folder) is skipped and left where it is: reading it could grow the watcher without
-// end or block it for good. lstat() does not follow a link and never waits.
-std::optional<QDateTime> regularFileModified(const QString &path)
-{
-    struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    return modifiedAt(st);
-}
-
-struct SpoolFile
-{
-    QByteArray head; // at most spoolReadLimit bytes, ending at a line end when the file goes on
-    QDateTime modified;
-};
-
-// Opened without following a link and without waiting, the type checked on the open file (the
-// name may have been replaced since it was listed), read up to the limit.
-std::optional<SpoolFile> readSpoolFile(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    SpoolFile file;
-    file.modified = modifiedAt(st);
-    file.head.resize(spoolReadLimit);
-    qint64 size = 0;
-    while (size < spoolReadLimit) {
-        const ssize_t got = ::read(fd, file.head.data() + size, size_t(spoolReadLimit - size));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        size += got;
-    }
-    const bool more = size == spoolReadLimit && st.st_size > size;
-    ::close(fd);
-    file.head.truncate(size);
-    // A line cut at the limit could read as another value ("Status: 6" of "Status: 64").
-    if (more)
-        file.head.truncate(file.head.lastIndexOf('\n') + 1);
-    return file;
-}
+using SpoolFileRead::regularFileModified;
 
 int secondsBetween(const QDateTime &from, const QDateTime &to)
 {
@@ -198,7 +144,11 @@ int SmsComponent::messageCreate(const QString &service, const QString &text, con
     pending.fileName = QStringLiteral("sentivo-") + m_state.instance() + u'-' + QString::number(index);
     pending.number = to;
     pending.created = (queuedAt.isValid() ? queuedAt : QDateTime::currentDateTime()).toUTC();
-    if (!writeSpoolFile(svc->outgoing, pending.fileName, SmstoolsFormat::composeMessage(to, text, svc->report)))
+    // The name tells our files apart in a spool shared with others; when someone has taken it,
+    // the message goes out under another, which the waiting list keeps.
+    pending.fileName = SpoolFileWrite::write(svc->outgoing, pending.fileName,
+                                             SmstoolsFormat::composeMessage(to, text, svc->report), &m_lastError);
+    if (pending.fileName.isEmpty())
         return 0;
     m_state.pending().append(pending);
     m_state.markChanged();
@@ -212,30 +162,6 @@ void SmsComponent::scheduleSave()
     // Application" ends the program without stop(), and its reports must not be lost with it.
     if (!m_saveTimer.isActive())
         m_saveTimer.start();
-}
-
-bool SmsComponent::writeSpoolFile(const QString &folder, const QString &fileName, const QByteArray &content)
-{
-    // The daemon skips names beginning with a dot, so it never sees a half-written file.
-    const QDir dir(folder);
-    const QString temporary = dir.filePath(u'.' + fileName + QStringLiteral(".tmp"));
-    const QString final = dir.filePath(fileName);
-    QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        m_lastError = QStringLiteral("Cannot create ") + temporary;
-        return false;
-    }
-    // No fsync: a spool file lost in a power cut only means no report for it, and the dispatch
-    // queues the SMS again; a sync per message would cost more than the rest of the dispatch.
-    const bool written = file.write(content) == content.size() && file.flush();
-    file.close();
-    // rename() refuses to replace an existing file, so a name is never taken twice.
-    if (!written || !QFile::rename(temporary, final)) {
-        QFile::remove(temporary);
-        m_lastError = QStringLiteral("Cannot write ") + final;
-        return false;
-    }
-    return true;
 }
 
 void SmsComponent::poll()
@@ -285,11 +211,11 @@ void SmsComponent::collectFolderOutcomes(QList<Outcome> &outcomes, bool &changed
                 outcomes.append({p.index, SmsStatus::SentWithoutReport, 0, secondsBetween(p.created, *sent), *sent});
             continue;
         }
-        const std::optional<SpoolFile> sent = readSpoolFile(sentPath);
+        const std::optional<SpoolFileRead::File> sent = SpoolFileRead::read(sentPath);
         if (!sent)
             continue;
-        const Outcome sentOutcome{p.index, SmsStatus::SentWithoutReport, 0, secondsBetween(p.created, sent->modified),
-                                  sent->modified};
+        const QDateTime sentAt = SpoolFileRead::modifiedAt(sent->st);
+        const Outcome sentOutcome{p.index, SmsStatus::SentWithoutReport, 0, secondsBetween(p.created, sentAt), sentAt};
         const std::optional<SmstoolsFormat::File> file = SmstoolsFormat::parseFile(sent->head);
         bool ok = false;
         const int messageId = file ? file->header(QStringLiteral("Message_id")).toInt(&ok) : -1;
@@ -305,56 +231,99 @@ void SmsComponent::collectFolderOutcomes(QList<Outcome> &outcomes, bool &changed
 
 void SmsComponent::collectReportOutcomes(QList<Outcome> &outcomes, bool &changed)
 {
-    QStringList folders;
+    // The messages a report can still decide, by folder, and the oldest of them.
+    QHash<QString, QList<const SmsState::Pending *>> waiting;
+    QHash<QString, qint64> oldestMs;
     for (const SmsState::Pending &p : std::as_const(m_state.pending())) {
         const SmsService *svc = m_settings.service(p.service);
-        if (p.messageId >= 0 && svc && awaitsReports(*svc) && !folders.contains(svc->reports))
-            folders << svc->reports;
+        if (p.messageId < 0 || !svc || !awaitsReports(*svc))
+            continue;
+        waiting[svc->reports].append(&p);
+        const qint64 created = p.created.toMSecsSinceEpoch();
+        const auto oldest = oldestMs.find(svc->reports);
+        if (oldest == oldestMs.end())
+            oldestMs.insert(svc->reports, created);
+        else
+            *oldest = qMin(*oldest, created);
     }
-    QStringList &used = m_state.usedReports();
-    // Forget reports the daemon or an administrator has cleared away.
-    const qsizetype before = used.size();
-    used.erase(std::remove_if(used.begin(), used.end(), [](const QString &path) { return !QFileInfo::exists(path); }),
-               used.end());
-    changed = changed || used.size() != before;
+    // A folder nobody waits on is not listed; what was known of it goes.
+    for (auto it = m_reportFolders.begin(); it != m_reportFolders.end();) {
+        if (waiting.contains(it->first))
+            ++it;
+        else
+            it = m_reportFolders.erase(it);
+    }
 
-    for (const QString &folder : std::as_const(folders)) {
-        const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Time | QDir::Reversed);
-        for (const QFileInfo &info : files) {
-            if (used.contains(info.filePath()))
-                continue;
-            const std::optional<SpoolFile> file = readSpoolFile(info.filePath());
-            if (!file)
-                continue;
-            const QDateTime modified = file->modified;
-            const std::optional<SmstoolsFormat::StatusReport> report = SmstoolsFormat::parseStatusReport(file->head);
-            if (!report)
-                continue;
-            const QString from = SmstoolsFormat::internationalNumber(report->from);
-            for (const SmsState::Pending &p : std::as_const(m_state.pending())) {
-                const SmsService *svc = m_settings.service(p.service);
-                if (!svc || svc->reports != folder || p.messageId != report->messageId)
+    QSet<int> decided;
+    for (const Outcome &o : std::as_const(outcomes))
+        decided.insert(o.index);
+    QSet<QString> &used = m_state.usedReports();
+    for (auto w = waiting.cbegin(); w != waiting.cend(); ++w) {
+        const QString &folderPath = w.key();
+        auto [slot, firstScan] = m_reportFolders.try_emplace(folderPath, folderPath);
+        StatusReportFolder &folder = slot->second;
+        const qint64 notBefore = oldestMs.value(folderPath) - reportSkipMarginMs;
+        if (!folder.scan(notBefore, [&used](const QString &path) { return used.contains(path); }))
+            continue;
+        bool usedChanged = firstScan || folder.forgotUsed();
+
+        QHash<int, QList<const SmsState::Pending *>> byMessageId;
+        for (const SmsState::Pending *p : w.value())
+            byMessageId[p->messageId].append(p);
+        // Oldest first: a "still trying" report comes before the one that decides.
+        QList<QHash<QByteArray, StatusReportFolder::Entry>::iterator> candidates;
+        for (auto e = folder.entries().begin(); e != folder.entries().end(); ++e) {
+            if (e->isReport && !e->used && byMessageId.contains(e->messageId))
+                candidates.append(e);
+        }
+        std::sort(candidates.begin(), candidates.end(), [](const auto &a, const auto &b) {
+            return a->modifiedMs != b->modifiedMs ? a->modifiedMs < b->modifiedMs : a.key() < b.key();
+        });
+        for (const auto &e : std::as_const(candidates)) {
+            const QDateTime modified = QDateTime::fromMSecsSinceEpoch(e->modifiedMs);
+            for (const SmsState::Pending *p : byMessageId.value(e->messageId)) {
+                if (!e->from.isEmpty() && e->from != p->number)
                     continue;
-                if (!from.isEmpty() && from != p.number)
+                if (e->modifiedMs < p->created.toMSecsSinceEpoch() - reportSlackMs)
                     continue;
-                if (modified.toUTC() < p.created.addMSecs(-reportSlackMs))
+                if (decided.contains(p->index))
                     continue;
-                bool done = false;
-                for (const Outcome &o : std::as_const(outcomes))
-                    done = done || o.index == p.index;
-                if (done)
-                    continue;
-                used << info.filePath();
-                changed = true;
-                if (report->status < 32)
-                    outcomes.append({p.index, SmsStatus::Sent, report->status,
-                                     secondsBetween(p.created, modified), modified});
-                else if (report->status >= 64)
-                    outcomes.append({p.index, SmsStatus::FailedAttempt, report->status,
-                                     secondsBetween(p.created, modified), modified});
-                // 32-63: the network is still trying; a later report decides.
+                e->used = true;
+                usedChanged = true;
+                if (e->status < 32)
+                    outcomes.append({p->index, SmsStatus::Sent, e->status, secondsBetween(p->created, modified), modified});
+                else if (e->status >= 64)
+                    outcomes.append({p->index, SmsStatus::FailedAttempt, e->status, secondsBetween(p->created, modified),
+                                     modified});
+                else
+                    break; // 32-63: the network is still trying; a later report decides.
+                decided.insert(p->index);
                 break;
             }
         }
+
+        // What is remembered as used follows what the folder still shows and could still match.
+        if (usedChanged) {
+            const QString prefix = QDir(folderPath).filePath(QStringLiteral("-")).chopped(1);
+            for (auto it = used.begin(); it != used.end();) {
+                if (it->startsWith(prefix) && !it->mid(prefix.size()).contains(u'/'))
+                    it = used.erase(it);
+                else
+                    ++it;
+            }
+            for (auto e = folder.entries().cbegin(); e != folder.entries().cend(); ++e) {
+                if (e->used)
+                    used.insert(folder.filePath(e.key()));
+            }
+            changed = true;
+        }
     }
+}
+
+qsizetype SmsComponent::reportFilesKnown() const
+{
+    qsizetype count = 0;
+    for (const auto &folder : m_reportFolders)
+        count += folder.second.entries().size();
+    return count;
 }

@@ -2,11 +2,14 @@
 
 #include "SmsSettings.h"
 #include "SmsState.h"
+#include "StatusReportFolder.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+
+#include <map>
 
 // Outcome codes of messageSent().
 namespace SmsStatus {
@@ -60,6 +63,9 @@ public:
     void poll();
     void setPollInterval(int milliseconds);
     int pollInterval() const { return m_timer.interval(); }
+    // How many files of the reports folders the component keeps in mind (for diagnostics): those
+    // listed at the last poll that are not older than the messages waiting there.
+    qsizetype reportFilesKnown() const;
 
 signals:
     // index: as returned by messageCreate(); status: SmsStatus; error: the network's status
@@ -77,7 +83,6 @@ private:
         QDateTime transmission;
     };
 
-    bool writeSpoolFile(const QString &folder, const QString &fileName, const QByteArray &content);
     void scheduleSave();
     void collectFolderOutcomes(QList<Outcome> &outcomes, bool &changed);
     void collectReportOutcomes(QList<Outcome> &outcomes, bool &changed);
@@ -85,6 +90,7 @@ private:
     QString m_folder;
     SmsSettings m_settings;
     SmsState m_state;
+    std::map<QString, StatusReportFolder> m_reportFolders; // by path, the folders being waited on
     QTimer m_timer;
     QTimer m_saveTimer;
     QString m_lastError;

@@ -55,7 +55,7 @@ bool SmsState::load(const QString &folder, QString *error)
     }
     const QJsonArray used = root.value(QStringLiteral("usedReports")).toArray();
     for (const QJsonValue &v : used)
-        m_usedReports << v.toString();
+        m_usedReports.insert(v.toString());
     return true;
 }
 
@@ -78,7 +78,9 @@ bool SmsState::save()
     // On disk the counter is the end of the reserved block: a restart continues after it.
     root.insert(QStringLiteral("lastIndex"), m_reservedUpTo);
     root.insert(QStringLiteral("pending"), pending);
-    root.insert(QStringLiteral("usedReports"), QJsonArray::fromStringList(m_usedReports));
+    QStringList used(m_usedReports.cbegin(), m_usedReports.cend());
+    used.sort();
+    root.insert(QStringLiteral("usedReports"), QJsonArray::fromStringList(used));
 
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -48,7 +49,9 @@ public:
 
     QList<Pending> &pending() { return m_pending; }
     const QList<Pending> &pending() const { return m_pending; }
-    QStringList &usedReports() { return m_usedReports; }
+    // Paths of status reports already taken into account, kept while the component still sees
+    // them (see StatusReportFolder).
+    QSet<QString> &usedReports() { return m_usedReports; }
 
 private:
     QString m_path;
@@ -57,5 +60,5 @@ private:
     int m_reservedUpTo = 0; // last index reserved on disk
     bool m_changed = false;
     QList<Pending> m_pending;
-    QStringList m_usedReports;
+    QSet<QString> m_usedReports;
 };

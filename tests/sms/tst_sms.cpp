@@ -1,3 +1,4 @@
+#include "OpenedFiles.h"
 #include "TestFiles.h"
 #include "SmsComponent.h"
 #include "SmsSettings.h"
@@ -7,6 +8,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -16,6 +19,7 @@
 
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +30,14 @@ QByteArray statusReport(const QByteArray &from, int messageId, const QByteArray 
     return "From: " + from + "\nFrom_SMSC: 491722270333\nSent: 26-12-14 09:05:03\nReceived: 26-12-14 09:05:09\n"
            "Subject: GSM1\nModem: GSM1\nReport: yes\n\nSMS STATUS REPORT\nMessage_id: "
         + QByteArray::number(messageId) + "\nDischarge_timestamp: 26-12-14 09:05:08\nStatus: " + status + "\n";
+}
+
+// Sets a file's time stamps as a file the daemon wrote back then would have them.
+bool setModified(const QString &path, const QDateTime &when)
+{
+    const qint64 ms = when.toMSecsSinceEpoch();
+    const timespec times[2] = {{time_t(ms / 1000), long(ms % 1000) * 1000000}, {time_t(ms / 1000), long(ms % 1000) * 1000000}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 }
@@ -202,18 +214,81 @@ private slots:
         QVERIFY(next > 0);
     }
 
-    void takenNameIsNeverOverwritten()
+    // Someone who may write to Outgoing plants entries under every name a spool file could be
+    // expected to get (SMS.state shows the instance id): links to a file elsewhere, links to a
+    // name that does not exist yet, plain files. The message still goes out, nothing is written
+    // through them, and they are left as they were.
+    void plantedNamesAreNeverWrittenThrough_data()
     {
+        QTest::addColumn<QString>("plant");
+        QTest::newRow("links to a file outside") << QStringLiteral("link");
+        QTest::newRow("links to nothing yet") << QStringLiteral("dangling");
+        QTest::newRow("plain files") << QStringLiteral("file");
+    }
+
+    void plantedNamesAreNeverWrittenThrough()
+    {
+        QFETCH(QString, plant);
         SmsComponent &sms = startComponent();
-        const int first = sms.messageCreate(QStringLiteral("D1"), QStringLiteral("a"), QStringLiteral("+491"));
-        QString next = onlyOutgoingFile();
-        next.replace(QRegularExpression(QStringLiteral("-\\d+$")), u'-' + QString::number(first + 1));
-        const QString taken = QDir(spool(QStringLiteral("outgoing"))).filePath(next);
-        STOP_ON_FAILURE(writeFile(taken, "someone else's"));
-        QCOMPARE(sms.messageCreate(QStringLiteral("D1"), QStringLiteral("b"), QStringLiteral("+491")), 0);
-        QCOMPARE(readFile(taken), QByteArray("someone else's"));
-        QCOMPARE(outgoingFiles().size(), 2); // no temporary left behind
-        QCOMPARE(sms.messageCreate(QStringLiteral("D1"), QStringLiteral("c"), QStringLiteral("+491")), first + 2);
+        QSignalSpy sent(&sms, &SmsComponent::messageSent);
+        const QString instance = QJsonDocument::fromJson(readFile(QDir(m_settings).filePath(SmsState::fileName())))
+                                     .object()
+                                     .value(QStringLiteral("instance"))
+                                     .toString();
+        QVERIFY(!instance.isEmpty());
+        const QString victim = m_dir->filePath(QStringLiteral("victim"));
+        STOP_ON_FAILURE(writeFile(victim, "victim's own"));
+        const QDir outgoing(spool(QStringLiteral("outgoing")));
+        QStringList planted;
+        QStringList targets;
+        for (int n = 1; n <= 300; ++n) {
+            const QString name = QStringLiteral("sentivo-") + instance + u'-' + QString::number(n);
+            for (const QString &entry : QStringList{u'.' + name + QStringLiteral(".tmp"), name}) {
+                const QString path = outgoing.filePath(entry);
+                if (plant == QLatin1String("file")) {
+                    STOP_ON_FAILURE(writeFile(path, "someone else's"));
+                } else {
+                    const QString target =
+                        plant == QLatin1String("link") ? victim : m_dir->filePath(QStringLiteral("made-") + entry);
+                    QCOMPARE(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+                    targets << target;
+                }
+                planted << entry;
+            }
+        }
+
+        const int index = sms.messageCreate(QStringLiteral("D1"), QStringLiteral("Alarm"), QStringLiteral("+491711234567"));
+        QVERIFY2(index > 0, qPrintable(sms.lastError()));
+
+        QCOMPARE(readFile(victim), QByteArray("victim's own"));
+        for (const QString &entry : std::as_const(planted)) {
+            const QString path = outgoing.filePath(entry);
+            if (plant == QLatin1String("file"))
+                QCOMPARE(readFile(path), QByteArray("someone else's"));
+            else
+                QVERIFY2(QFileInfo(path).isSymLink(), qPrintable(entry));
+        }
+        for (const QString &target : std::as_const(targets)) {
+            if (target != victim)
+                QVERIFY2(!QFileInfo::exists(target), qPrintable(target));
+        }
+        QStringList ours = outgoingFiles();
+        for (const QString &entry : std::as_const(planted))
+            ours.removeOne(entry);
+        QCOMPARE(ours.size(), 1); // no temporary left behind
+        const QString name = ours.first();
+        QVERIFY2(name.startsWith(QStringLiteral("sentivo-") + instance + u'-' + QString::number(index)), qPrintable(name));
+        struct stat st;
+        QCOMPARE(::lstat(QFile::encodeName(outgoing.filePath(name)).constData(), &st), 0);
+        QVERIFY(S_ISREG(st.st_mode));
+        QCOMPARE(readFile(outgoing.filePath(name)), QByteArray("To: 491711234567\nReport: yes\n\nAlarm"));
+
+        // The waiting list knows the name it went out under.
+        daemonMoves(name, QStringLiteral("failed"), "Failed: now\n");
+        sms.poll();
+        QCOMPARE(sent.count(), 1);
+        QCOMPARE(sent.first().at(0).toInt(), index);
+        QCOMPARE(sent.first().at(1).toInt(), int(SmsStatus::FailedAttempt));
     }
 
     void notStartedRefuses()
@@ -319,6 +394,117 @@ private slots:
         QCOMPARE(sent.count(), 1);
         QCOMPARE(sent.first().at(0).toInt(), index);
         QCOMPARE(sent.first().at(1).toInt(), int(SmsStatus::Sent));
+    }
+
+    // The daemon never removes its reports, and Sent and Failed fill up too. A poll lists the
+    // reports folder; what it opens is seen from outside (inotify).
+    void pollReadsEachReportFileOnceAndOldOnesNever_data()
+    {
+        QTest::addColumn<int>("messageHoursAgo"); // when the waiting message was queued
+        QTest::addColumn<bool>("pileRead");       // the pile (written an hour ago) is read at the first poll
+        QTest::newRow("pile older than the waiting message") << 0 << false;
+        QTest::newRow("pile newer than the waiting message") << 2 << true;
+    }
+
+    void pollReadsEachReportFileOnceAndOldOnesNever()
+    {
+        QFETCH(int, messageHoursAgo);
+        QFETCH(bool, pileRead);
+        const QDateTime now = QDateTime::currentDateTime();
+        SmsComponent &sms = startComponent();
+        sms.setPollInterval(3600 * 1000);
+        QSignalSpy sent(&sms, &SmsComponent::messageSent);
+        const int index = sms.messageCreate(QStringLiteral("D1"), QStringLiteral("Alarm"), QStringLiteral("+491711234567"),
+                                            QString(), now.addSecs(-3600 * messageHoursAgo));
+        QVERIFY(index > 0);
+        daemonMoves(onlyOutgoingFile(), QStringLiteral("sent"), "Message_id: 77\n");
+        sms.poll(); // takes up the reference
+
+        // Reports of other messages (every reference, another number), junk, and others' files
+        // in Sent and Failed.
+        QSet<QString> pile;
+        for (int i = 0; i < 2000; ++i) {
+            const QString name = QStringLiteral("GSM1.old%1").arg(i);
+            const QByteArray bytes = i % 10 == 9 ? QByteArray("junk ") + QByteArray::number(i)
+                                                 : statusReport("49170999", i % 256, "0,Ok");
+            STOP_ON_FAILURE(writeFile(spool(QStringLiteral("report/")) + name, bytes));
+            QVERIFY(setModified(spool(QStringLiteral("report/")) + name, now.addSecs(-3600)));
+            pile.insert(name);
+        }
+        for (int i = 0; i < 200; ++i) {
+            for (const QString &folder : QStringList{QStringLiteral("sent/"), QStringLiteral("failed/")}) {
+                STOP_ON_FAILURE(writeFile(spool(folder) + QStringLiteral("other-%1").arg(i), "To: 49170999\n\nx"));
+                QVERIFY(setModified(spool(folder) + QStringLiteral("other-%1").arg(i), now.addSecs(-3600)));
+            }
+        }
+        OpenedFiles opened({spool(QStringLiteral("report")), spool(QStringLiteral("sent")), spool(QStringLiteral("failed"))});
+        QVERIFY(opened.isValid());
+
+        sms.poll();
+        QCOMPARE(opened.take(), pileRead ? pile : QSet<QString>());
+        sms.poll();
+        sms.poll();
+        QCOMPARE(opened.take(), QSet<QString>());
+
+        // A file rewritten under a known name is read again, and only that one.
+        STOP_ON_FAILURE(writeFile(spool(QStringLiteral("report/GSM1.old5")), statusReport("49170999", 5, "64,Failed")));
+        sms.poll();
+        QCOMPARE(opened.take(), QSet<QString>{QStringLiteral("GSM1.old5")});
+
+        // The report for the waiting message, among them all, is taken at the next poll.
+        QCOMPARE(sent.count(), 0);
+        STOP_ON_FAILURE(writeFile(spool(QStringLiteral("report/GSM1.fresh")), statusReport("491711234567", 77, "0,Ok")));
+        sms.poll();
+        QCOMPARE(opened.take(), QSet<QString>{QStringLiteral("GSM1.fresh")});
+        QCOMPARE(sent.count(), 1);
+        QCOMPARE(sent.first().at(0).toInt(), index);
+        QCOMPARE(sent.first().at(1).toInt(), int(SmsStatus::Sent));
+        QVERIFY(!opened.overflowed());
+    }
+
+    // What the component keeps of the reports folder, in memory and in SMS.state, follows what
+    // the folder still shows and what could still belong to a waiting message.
+    void reportMemoryForgetsWhatIsGone()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString statePath = QDir(m_settings).filePath(SmsState::fileName());
+        SmsComponent &sms = startComponent();
+        sms.setPollInterval(3600 * 1000);
+        QSignalSpy sent(&sms, &SmsComponent::messageSent);
+        const int first = sms.messageCreate(QStringLiteral("D1"), QStringLiteral("a"), QStringLiteral("+491711234567"),
+                                            QString(), now.addSecs(-3 * 3600));
+        daemonMoves(onlyOutgoingFile(), QStringLiteral("sent"), "Message_id: 5\n");
+        const int second = sms.messageCreate(QStringLiteral("D1"), QStringLiteral("b"), QStringLiteral("+491711234567"),
+                                             QString(), now.addSecs(-3600));
+        daemonMoves(onlyOutgoingFile(), QStringLiteral("sent"), "Message_id: 6\n");
+        STOP_ON_FAILURE(writeFile(spool(QStringLiteral("report/GSM1.r5")), statusReport("491711234567", 5, "0,Ok")));
+        QVERIFY(setModified(spool(QStringLiteral("report/GSM1.r5")), now.addSecs(-2 * 3600)));
+        for (int i = 0; i < 300; ++i)
+            STOP_ON_FAILURE(writeFile(spool(QStringLiteral("report/other%1")).arg(i), statusReport("49170999", 6, "0,Ok")));
+
+        sms.poll();
+        QCOMPARE(sent.count(), 1);
+        QCOMPARE(sent.first().at(0).toInt(), first);
+        QCOMPARE(sms.reportFilesKnown(), 301);
+        QVERIFY(readFile(statePath).contains("GSM1.r5"));
+
+        // The report that decided the first is older than the second message: it can match no
+        // waiting message any more.
+        sms.poll();
+        QCOMPARE(sms.reportFilesKnown(), 300);
+        QVERIFY(!readFile(statePath).contains("GSM1.r5"));
+
+        for (int i = 0; i < 200; ++i)
+            QVERIFY(QFile::remove(spool(QStringLiteral("report/other%1")).arg(i)));
+        sms.poll();
+        QCOMPARE(sms.reportFilesKnown(), 100);
+
+        STOP_ON_FAILURE(writeFile(spool(QStringLiteral("report/GSM1.r6")), statusReport("491711234567", 6, "0,Ok")));
+        sms.poll();
+        QCOMPARE(sent.count(), 2);
+        QCOMPARE(sent.at(1).at(0).toInt(), second);
+        sms.poll(); // nothing waits: nothing kept
+        QCOMPARE(sms.reportFilesKnown(), 0);
     }
 
     void spoolEntriesAreReadBoundedAndOnlyWhenRegular_data()
