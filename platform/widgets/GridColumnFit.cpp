@@ -1,10 +1,14 @@
 #include "GridColumnFit.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
+
+#include <cmath>
 
 namespace {
 
@@ -66,16 +70,19 @@ void GridColumnFit::setElidable(int index, bool on)
 
 int GridColumnFit::textWidth(const QString &text) const
 {
-    return m_grid->fontMetrics().horizontalAdvance(text) + cellPadding(*m_grid);
+    // The cell lays its text out with fractional advances and elides it as soon as it is a
+    // fraction wider than its room: rounded up, never to the nearest pixel.
+    return int(std::ceil(QFontMetricsF(m_grid->font()).horizontalAdvance(text))) + cellPadding(*m_grid);
 }
 
 int GridColumnFit::captionWidth(int index) const
 {
     const QHeaderView *header = m_grid->horizontalHeader();
     const QString caption = m_grid->model()->headerData(index, Qt::Horizontal).toString();
+    const QFontMetricsF metrics(header->font());
     int widest = 0;
     for (const QString &line : caption.split(u'\n'))
-        widest = qMax(widest, header->fontMetrics().horizontalAdvance(line));
+        widest = qMax(widest, int(std::ceil(metrics.horizontalAdvance(line))));
     // The header's margins, and its section border.
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     return widest + 2 * margin + 2;
@@ -94,13 +101,19 @@ int GridColumnFit::contentWidth(int index, int rows) const
     option.fontMetrics = m_grid->fontMetrics();
     option.showDecorationSelected = true;
     int widest = 0;
+    QSet<QString> measured; // a log repeats its status texts on every row
     for (int r = 0; r < rows; ++r) {
         const QModelIndex at = model->index(r, index);
         // Plain text is measured directly; a check box or a picture as the delegate draws it.
-        if (at.data(Qt::CheckStateRole).isValid() || at.data(Qt::DecorationRole).isValid())
+        if (at.data(Qt::CheckStateRole).isValid() || at.data(Qt::DecorationRole).isValid()) {
             widest = qMax(widest, delegate->sizeHint(option, at).width() + (m_grid->showGrid() ? 1 : 0));
-        else
-            widest = qMax(widest, textWidth(at.data(Qt::DisplayRole).toString()));
+            continue;
+        }
+        const QString text = at.data(Qt::DisplayRole).toString();
+        if (!measured.contains(text)) {
+            measured.insert(text);
+            widest = qMax(widest, textWidth(text));
+        }
     }
     return widest;
 }

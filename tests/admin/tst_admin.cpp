@@ -1144,10 +1144,12 @@ int columnOf(const QTableView &grid, const QString &caption)
     return -1;
 }
 
-// The room a cell's text has inside its column: the item's text margins on both sides.
-int textMargins(const QTableView &grid)
+// What a column needs to show a text without "...": the text as the cell lays it out (fractional
+// advances, rounded up), the item's text margins on both sides and the grid line.
+int cellNeed(const QTableView &grid, const QString &text)
 {
-    return 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+    return int(std::ceil(QFontMetricsF(grid.font()).horizontalAdvance(text)))
+        + 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + 1;
 }
 
 int captionNeed(const QTableView &grid, const QString &caption)
@@ -1238,7 +1240,7 @@ void TestAdmin::gridColumnsShowTypicalValuesWhole()
         qWarning() << "frame" << frame->size() << "area" << window->mdiArea()->viewport()->size() << "viewport"
                    << grid->viewport()->width() << w.join(u',');
     }
-    const int need = grid->fontMetrics().horizontalAdvance(typical) + textMargins(*grid);
+    const int need = cellNeed(*grid, typical);
     QVERIFY2(width >= need, qPrintable(QStringLiteral("%1 is %2 wide, \"%3\" needs %4").arg(caption).arg(width).arg(typical).arg(need)));
     QVERIFY(width >= captionNeed(*grid, caption));
     // Every column is seen in the window.

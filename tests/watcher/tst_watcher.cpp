@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QStyle>
 #include <QPushButton>
@@ -202,8 +203,11 @@ void TestWatcher::eventLogShowsStatusTextsWholeAndWidensItsTextColumns()
     insertEvent(QStringLiteral("Kühlhaus 2 antwortet nicht"), QStringLiteral("2026-12-17 08:01:00"), 999, 999, QString());
     const auto window = startedWindow();
     DataGrid *grid = window->grdMess();
-    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
-    const auto need = [&](const QString &text) { return grid->fontMetrics().horizontalAdvance(text) + margins; };
+    // The text as the cell lays it out (fractional advances, rounded up), its margins, the grid line.
+    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
+    const auto need = [&](const QString &text) {
+        return int(std::ceil(QFontMetricsF(grid->font()).horizontalAdvance(text))) + margins;
+    };
     const QList<std::pair<int, QString>> whole{
         {0, QStringLiteral("2026-12-17 08:00:00")}, {2, QStringLiteral("Wiederhlg. 5")},
         {2, QStringLiteral("keine Bereitschaft")},  {3, QStringLiteral("keine SMTP Daten")},
