@@ -168,12 +168,15 @@ void GridColumnFit::measure()
 
 void GridColumnFit::fit()
 {
+    m_fitted = true;
     measure();
     layOut();
 }
 
 void GridColumnFit::layOut()
 {
+    if (!m_fitted)
+        return; // the grid keeps Qt's widths until its owner asks for a fit
     if (m_laying) {
         m_layAgain = true;
         return;
@@ -249,7 +252,7 @@ void GridColumnFit::userResized(int index, int, int newSize)
 {
     // Only a drag (or a double-click on a section's edge) is the user's width; the fit's own
     // widths and hidden sections are not.
-    if (m_laying || !m_dragging || newSize <= 0 || m_grid->isColumnHidden(index))
+    if (!m_fitted || m_laying || !m_dragging || newSize <= 0 || m_grid->isColumnHidden(index))
         return;
     userWidths()[memoryKey()].insert(index, newSize);
     column(index).natural = newSize;
@@ -283,7 +286,7 @@ GridColumnFit *GridColumnFit::of(const QTableView &grid)
 
 int GridColumnFit::naturalLength(const QTableView &grid)
 {
-    if (const GridColumnFit *fit = of(grid))
+    if (const GridColumnFit *fit = of(grid); fit && fit->m_fitted)
         return fit->naturalLength();
     return grid.horizontalHeader()->length();
 }

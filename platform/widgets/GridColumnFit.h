@@ -32,7 +32,8 @@ public:
     // Names the grid's dragged widths; by default the objectName of its form and of the grid.
     void setMemoryKey(const QString &key) { m_key = key; }
 
-    // Measures the columns anew and lays them out in the grid's width.
+    // Measures the columns anew and lays them out in the grid's width. Until the first call the
+    // grid keeps the widths it has.
     void fit();
 
     // The grid's room may have changed (a scroll bar came or went): lays the columns out again.
@@ -81,6 +82,7 @@ private:
     QTableView *m_grid;
     QHash<int, Column> m_columns;
     QString m_key;
+    bool m_fitted = false; // fit() was called: from then on the widths are the fit's
     bool m_laying = false;
     bool m_layAgain = false;
     int m_room = -1; // the viewport width the columns were laid out in
