@@ -1,5 +1,7 @@
 #include "ChildWindowSize.h"
 
+#include "GridColumnFit.h"
+
 #include <QHeaderView>
 #include <QLayout>
 #include <QScrollBar>
@@ -66,7 +68,9 @@ QSize gridNeed(const QTableView &grid)
     // rows beyond the height take the vertical one without hiding the last column.
     const int vbar = grid.verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : bar;
     const int hbar = grid.horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : bar;
-    return {frame + sideWidth + top->length() + vbar, frame + topHeight + rows + hbar};
+    // The columns as wide as they open, not as a narrower or wider grid has laid them out.
+    const int columns = GridColumnFit::naturalLength(grid);
+    return {frame + sideWidth + columns + vbar, frame + topHeight + rows + hbar};
 }
 
 QSize contentSize(QWidget &window)

@@ -8,6 +8,7 @@
 #include "AlarmDatabase.h"
 #include "DataGrid.h"
 #include "FillErrorGrid.h"
+#include "GridColumnFit.h"
 #include "InstallSettings.h"
 #include "ModalSeam.h"
 #include "Procedure.h"
@@ -31,6 +32,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -183,6 +186,22 @@ void SVMain::Form_Load()
         proc.step([&] { m_ovtErrorRefresh->setSeconds(ErrorRefreshSeconds); });
         proc.step([&] { m_ovtErrorRefresh->setEnabled(true); });
     });
+    growToColumns();
+}
+
+void SVMain::growToColumns()
+{
+    // Wide enough for the log's columns as they open, up to the screen; the message and the
+    // recipients give up room first when the screen is narrower.
+    const QMargins margins = layout()->contentsMargins();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grdMess->verticalScrollBar());
+    const int wanted = GridColumnFit::naturalLength(*m_grdMess) + 2 * m_grdMess->frameWidth() + bar + margins.left()
+        + margins.right();
+    int width = qMax(this->width(), wanted);
+    if (const QScreen *at = screen())
+        width = qMin(width, at->availableGeometry().width() - (frameGeometry().width() - this->width()));
+    if (width > this->width())
+        resize(width, height());
 }
 
 void SVMain::startSmsComponent()

@@ -79,6 +79,7 @@ protected:
 private:
     void startSmsComponent();
     void reloadEventLog();
+    void growToColumns();
     void loadTriggerTable();
     void openSmtpParameter();
 

@@ -106,12 +106,18 @@ frmMess::frmMess(QWidget *parent)
     m_grdMess->setColumnVisible(7, false);
     m_grdMess->setColumnLocked(7, true);
     m_grdMess->setColumnStyle(8, GridColumnStyle::CheckBox);
-    m_grdMess->setColumnWidth(1, 50);
-    m_grdMess->setColumnWidth(2, 240);
-    m_grdMess->setColumnWidth(3, 90);
-    m_grdMess->setColumnWidth(4, 200);
-    m_grdMess->setColumnWidth(5, 170);
-    m_grdMess->setColumnWidth(8, 55);
+
+    // Typical values each column shows whole even before a row holds them (a trigger is a path
+    // or a host); the message text and the trigger take the room a wider window has.
+    GridColumnFit &fit = m_grdMess->columnFit();
+    fit.setSamples(1, {QStringLiteral("9999")});
+    fit.setSamples(2, {QStringLiteral("Kühlhaus 2 Temperatur zu hoch")});
+    fit.setSamples(3, {QStringLiteral("Datei"), QStringLiteral("Ping")});
+    fit.setSamples(4, {QStringLiteral("/var/spool/alarm/kuehlhaus2.flag")});
+    fit.setSamples(5, {QStringLiteral("Rechner antwortet nicht mehr")});
+    fit.setTextColumn(2);
+    fit.setTextColumn(4);
+    m_grdMess->fitColumns();
 }
 
 frmMess::~frmMess()
@@ -139,14 +145,18 @@ bool frmMess::Form_Load()
         m_ddwQuelle->removeAll();
         Recordset rs = gcnMess().openRecordset(
             QStringLiteral("SELECT ID, Name, Aktiv FROM Quelle where aktiv = true ORDER BY ID, NAME, AKTIV"));
+        QStringList sources{QStringLiteral("Datei"), QStringLiteral("Ping")};
         while (!rs.isEOF()) {
             m_ddwQuelle->addRow({rs.value(QStringLiteral("Name")).toString()});
+            sources.append(rs.value(QStringLiteral("Name")).toString());
             rs.moveNext();
         }
         rs.close();
+        m_grdMess->columnFit().setSamples(3, sources); // every source offered is shown whole
         m_ddwAktion->removeAll();
 
         FillMessGrid(*m_grdMess);
+        m_grdMess->fitColumns();
         m_grdMess->setFocus();
     });
     return m_loaded && gGridMess() && gGridMess()->grid() == m_grdMess;
@@ -298,6 +308,7 @@ void frmMess::grdMess_HeadClick(int ColIndex)
             gOrderBy = QStringLiteral(" ORDER BY Meldung") + gSortDesc;
         }
         FillMessGrid(*m_grdMess);
+        m_grdMess->fitColumns();
     });
 }
 

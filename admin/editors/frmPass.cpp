@@ -54,7 +54,10 @@ frmPass::frmPass(QWidget *parent)
     m_grdPass->setColumnVisible(0, false); // the key: lfdNr
     m_grdPass->setColumnLocked(1, true);
     m_grdPass->setColumnStyle(2, GridColumnStyle::Password);
-    m_grdPass->setColumnWidth(1, 160);
+    m_grdPass->columnFit().setSamples(1, {QStringLiteral("Fehlermeldungen")});
+    m_grdPass->columnFit().setTextColumn(1);
+    m_grdPass->columnFit().setSamples(2, {mask()});
+    m_grdPass->fitColumns();
     // The rows of _PassWord are delivered: none is added or deleted here.
     m_grdPass->setAllowAddNew(false);
     m_grdPass->setAllowDelete(false);
@@ -83,6 +86,7 @@ bool frmPass::Form_Load()
             rs.moveNext();
         }
         rs.close();
+        m_grdPass->fitColumns();
         m_grdPass->moveFirst();
         gGridPass() = std::make_unique<clsGridChange>();
         gGridPass()->Grid(m_grdPass);

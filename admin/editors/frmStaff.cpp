@@ -114,6 +114,25 @@ frmStaff::frmStaff(QWidget *parent)
     m_grdStaff->setColumnStyle(m_grdStaff->columnIndex(QStringLiteral("EMailAktiv")), GridColumnStyle::CheckBox);
     m_grdStaff->setColumnStyle(m_grdStaff->columnIndex(QStringLiteral("ColBed")), GridColumnStyle::Button);
     m_grdStaff->setColumnVisible(m_grdStaff->columnIndex(QStringLiteral("ID")), false); // the key: the number as loaded
+
+    // Typical values each column shows whole even before a row holds them; names, addresses and
+    // the e-mail address take the room a wider window has.
+    GridColumnFit &fit = m_grdStaff->columnFit();
+    const auto sample = [&](const char *column, const QString &value, bool text) {
+        const int c = m_grdStaff->columnIndex(QLatin1String(column));
+        fit.setSamples(c, {value});
+        fit.setTextColumn(c, text);
+    };
+    sample("lfdNr", QStringLiteral("9999"), false);
+    sample("Vorname", QStringLiteral("Anna-Katharina"), true);
+    sample("Name", QStringLiteral("Schwarzenberger"), true);
+    sample("Strasse", QStringLiteral("Friedrichstraße 123a"), true);
+    sample("PLZ", QStringLiteral("99999"), false);
+    sample("Ort", QStringLiteral("Frankfurt am Main"), true);
+    sample("fon", QStringLiteral("+491701234567"), false);
+    sample("EMailAdresse", QStringLiteral("anna.albers@example.test"), true);
+    sample("ColBed", QStringLiteral("16777215"), false);
+    m_grdStaff->fitColumns();
 }
 
 frmStaff::~frmStaff()
@@ -139,6 +158,7 @@ bool frmStaff::Form_Load()
             "FROM Personal ORDER BY length(lfdnr) asc, lfdNr asc"));
         FillGrid(rs, m_grdStaff, nullptr, false);
         rs.close();
+        m_grdStaff->fitColumns();
         gGridStaff() = std::make_unique<clsGridChange>();
         gGridStaff()->Grid(m_grdStaff);
         gGridStaff()->Active(true);
@@ -170,8 +190,13 @@ void frmStaff::grdStaff_InitColumnProps()
         SmsSettings settings;
         settings.load(ProgramFolder::path());
         m_intServiceCount = qint16(qMin(settings.serviceCount(), 32767));
-        for (m_intService = 0; m_intService < m_intServiceCount; ++m_intService)
+        QStringList names{QStringLiteral("Vodafone D2")};
+        for (m_intService = 0; m_intService < m_intServiceCount; ++m_intService) {
             m_ddwSMS->addRow({settings.serviceName(m_intService)});
+            names.append(settings.serviceName(m_intService));
+        }
+        // Every service offered is shown whole in the column.
+        m_grdStaff->columnFit().setSamples(m_grdStaff->columnIndex(QStringLiteral("SMS_Anbieter")), names);
     });
 }
 

@@ -79,3 +79,29 @@ QString DeliveryStatus::eMailText(const QVariant &status)
 {
     return statusText(status, Channel::EMail);
 }
+
+namespace {
+
+QStringList textsOf(QString (*text)(const QVariant &))
+{
+    QStringList texts;
+    for (int status : {DeliveryStatus::New, DeliveryStatus::Sent, DeliveryStatus::NoSmtpData, DeliveryStatus::NotWanted,
+                       DeliveryStatus::NobodyOnDuty, DeliveryStatus::SendError, 5, 99}) {
+        const QString shown = text(status);
+        if (!texts.contains(shown))
+            texts.append(shown);
+    }
+    return texts;
+}
+
+}
+
+QStringList DeliveryStatus::smsTexts()
+{
+    return textsOf(&smsText);
+}
+
+QStringList DeliveryStatus::eMailTexts()
+{
+    return textsOf(&eMailText);
+}

@@ -87,8 +87,16 @@ void EventLog::PrepareErrorGrid(DataGrid &grdError)
     grdError.setCaption(QStringLiteral("Meldungen"));
     grdError.setColumns({QStringLiteral("Zeitstempel"), QStringLiteral("Meldung"), QStringLiteral("Status SMS"),
                          QStringLiteral("Status E-Mail"), QStringLiteral("Empfänger")});
-    grdError.setColumnWidth(0, 140);
-    grdError.setColumnWidth(1, 260);
-    grdError.setColumnWidth(2, 100);
-    grdError.setColumnWidth(3, 100);
+    // Time stamps and status texts are shown whole; the message and the recipients share what
+    // room is left and end in "..." when it is short.
+    GridColumnFit &fit = grdError.columnFit();
+    fit.setSamples(0, {QStringLiteral("2026-12-17 08:00:00")});
+    fit.setSamples(2, DeliveryStatus::smsTexts());
+    fit.setSamples(3, DeliveryStatus::eMailTexts());
+    for (int text : {1, 4}) {
+        fit.setTextColumn(text);
+        fit.setElidable(text);
+    }
+    fit.setSamples(4, {QStringLiteral("Albers, Anna ")}); // "Name, Vorname " of the person on duty
+    fit.fit();
 }

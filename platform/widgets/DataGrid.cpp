@@ -5,6 +5,7 @@
 DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(new DataGridModel(this))
 {
     setModel(m_model);
+    m_fit = new GridColumnFit(this);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
@@ -12,7 +13,12 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(new DataGridMo
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->hide();
-    horizontalHeader()->setStretchLastSection(true);
+}
+
+void DataGrid::setColumns(const QStringList &captions)
+{
+    m_model->setColumns(captions);
+    m_fit->fit();
 }
 
 QString DataGrid::columnCaption(int column) const
@@ -24,9 +30,18 @@ void DataGrid::setRedraw(bool on)
 {
     setUpdatesEnabled(on);
     m_model->setRedraw(on);
+    if (on)
+        m_fit->fit();
 }
 
 int DataGrid::rows() const
 {
     return m_model->lineCount();
+}
+
+void DataGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (m_fit) // none yet while the constructor sets the model
+        m_fit->viewChanged();
 }

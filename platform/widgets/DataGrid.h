@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataGridModel.h"
+#include "GridColumnFit.h"
 
 #include <QTableView>
 
@@ -15,7 +16,7 @@ public:
 
     void setCaption(const QString &caption) { m_caption = caption; }
     QString caption() const { return m_caption; }
-    void setColumns(const QStringList &captions) { m_model->setColumns(captions); }
+    void setColumns(const QStringList &captions);
     int columnCount() const { return m_model->columnCount(); }
     QString columnCaption(int column) const;
 
@@ -32,8 +33,15 @@ public:
     int rows() const;
     QString cellText(int row, int column) const { return m_model->cellText(row, column); }
     DataGridModel *gridModel() const { return m_model; }
+    // Column widths by caption, samples and rows; the columns are measured again each time
+    // redrawing comes back on after a bulk filling.
+    GridColumnFit &columnFit() const { return *m_fit; }
+
+protected:
+    void updateGeometries() override;
 
 private:
     DataGridModel *m_model;
+    GridColumnFit *m_fit = nullptr;
     QString m_caption;
 };

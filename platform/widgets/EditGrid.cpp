@@ -1,5 +1,6 @@
 #include "EditGrid.h"
 
+#include "CentredCheck.h"
 #include "GridDropDown.h"
 
 #include <QApplication>
@@ -49,6 +50,12 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
+        if (m_grid->columnStyle(index.column()) == GridColumnStyle::CheckBox) {
+            QStyleOptionViewItem cell(option);
+            initStyleOption(&cell, index);
+            CentredCheck::paint(painter, cell, m_grid);
+            return;
+        }
         if (m_grid->columnStyle(index.column()) != GridColumnStyle::Button) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
@@ -59,6 +66,14 @@ public:
         button.state = option.state | QStyle::State_Raised;
         button.palette = option.palette;
         m_grid->style()->drawControl(QStyle::CE_PushButton, &button, painter, m_grid);
+    }
+
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        if (m_grid->columnStyle(index.column()) == GridColumnStyle::CheckBox && CentredCheck::isMouse(event))
+            return CentredCheck::mouseEvent(event, model, option, index, m_grid);
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
     }
 
 protected:
@@ -108,6 +123,7 @@ EditGrid::EditGrid(QWidget *parent) : QTableView(parent), m_model(new EditGridMo
     setSelectionModel(new EditGridSelectionModel(m_model, this));
     delete old;
     setItemDelegate(new EditGridDelegate(this));
+    m_fit = new GridColumnFit(this);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     // No SelectedClicked: its delayed start swallows keys typed right after a click.
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
@@ -692,10 +708,17 @@ void EditGrid::setForeColor(const QColor &color)
 void EditGrid::setLayoutFixed(bool fixed)
 {
     m_layoutFixed = fixed;
-    const auto mode = fixed ? QHeaderView::Fixed : QHeaderView::Interactive;
-    horizontalHeader()->setSectionResizeMode(mode);
-    verticalHeader()->setSectionResizeMode(mode);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    verticalHeader()->setSectionResizeMode(fixed ? QHeaderView::Fixed : QHeaderView::Interactive);
     horizontalHeader()->setSectionsMovable(!fixed);
+}
+
+QRect EditGrid::checkBoxRect(int row, int column) const
+{
+    QStyleOptionViewItem option;
+    option.initFrom(this);
+    option.rect = visualRect(m_model->index(row, column));
+    return CentredCheck::rect(option, this);
 }
 
 bool EditGrid::dropDownActiveCell()
@@ -743,4 +766,11 @@ void EditGrid::focusMoved(QWidget *, QWidget *to)
         emit gotFocus();
     else
         emit lostFocus();
+}
+
+void EditGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (m_fit) // none yet while the constructor sets the model
+        m_fit->viewChanged();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditGridModel.h"
+#include "GridColumnFit.h"
 #include "EditGridTypes.h"
 
 #include <QColor>
@@ -127,7 +128,8 @@ public:
     void setAllowUpdate(bool on) { m_model->setUpdatable(on); }
     QColor foreColor() const;
     void setForeColor(const QColor &color);
-    // Fixed: columns and rows can be neither sized nor moved by the user.
+    // Fixed: columns cannot be moved nor rows sized by the user. Column widths stay the user's to
+    // drag in either case: a text the fit could not foresee must not stay cut.
     void setLayoutFixed(bool fixed);
     bool layoutFixed() const { return m_layoutFixed; }
 
@@ -140,6 +142,12 @@ public:
     QWidget *cellEditor() const;
 
     EditGridModel *gridModel() const { return m_model; }
+
+    // Column widths by caption, samples and rows (GridColumnFit); fitColumns() after a load.
+    GridColumnFit &columnFit() const { return *m_fit; }
+    void fitColumns() { m_fit->fit(); }
+    // Where a check-box cell draws its box: centred in the cell, under its caption.
+    QRect checkBoxRect(int row, int column) const;
 
 signals:
     void initColumnProps();
@@ -160,6 +168,7 @@ signals:
     void lostFocus();
 
 protected:
+    void updateGeometries() override;
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -199,6 +208,7 @@ private:
     EditGridModel::Column &column(int index) { return m_model->column(index); }
 
     EditGridModel *m_model;
+    GridColumnFit *m_fit = nullptr;
     QString m_separator = QStringLiteral("\t");
     bool m_redraw = true;
     DataMode m_dataMode = DataModeAddItem;

@@ -8,6 +8,7 @@
 #include "ErrPtnr.h"
 #include "ErrorDialog.h"
 #include "Functions.h"
+#include "GridColumnFit.h"
 #include "LogoPlacement.h"
 #include "ModalRecorder.h"
 #include "ModesBound.h"
@@ -129,6 +130,13 @@ private slots:
     void childWindowsOpenAtTheirContentSize_data();
     void childWindowsOpenAtTheirContentSize();
     void sizeTheUserGaveIsKeptAndTheMainWindowGrows();
+    void gridColumnsShowTypicalValuesWhole_data();
+    void gridColumnsShowTypicalValuesWhole();
+    void checkBoxesSitInTheMiddleOfTheirColumn_data();
+    void checkBoxesSitInTheMiddleOfTheirColumn();
+    void widerWindowWidensItsTextColumns_data();
+    void widerWindowWidensItsTextColumns();
+    void draggedColumnWidthIsKeptWhileTheProgramRuns();
 
     void logoIsPaintedCentredOnceAfterResizes();
     void logoFileOfTheProgramFolderIsUsed();
@@ -197,6 +205,7 @@ void TestAdmin::init()
     m_programEnds = 0;
     m_errorValues.clear();
     mdiPara::overrideProgramEndForTesting([this] { ++m_programEnds; });
+    GridColumnFit::forgetUserWidths(); // as at the program's start
     m_modal = std::make_unique<ModalRecorder>([this](const ModalRequest &r) { return answer(r); });
 }
 
@@ -1164,6 +1173,268 @@ void TestAdmin::eventLogKeepsItsRowsWhenARefreshFails()
     QCOMPARE(events.grdMess()->rows(), 1);
     QCOMPARE(events.grdMess()->cellText(0, 1), QStringLiteral("bleibt"));
     QVERIFY(events.tmrErrorRefresh()->isActive());
+}
+
+namespace {
+
+// Rows as users keep them: the longest values the fields typically hold.
+void storeTypicalRows(const std::function<void(const QString &)> &sql)
+{
+    sql(QStringLiteral("INSERT INTO Personal (lfdNr, Vorname, Name, Strasse, PLZ, Ort, fon, SMS_Anbieter, SMSAktiv, "
+                       "EMailAdresse, EMailAktiv, ColBed) VALUES ('12', 'Anna-Katharina', 'Schwarzenberger', "
+                       "'Friedrichstraße 123a', '60311', 'Frankfurt am Main', '+491701234567', 'Vodafone D2', 1, "
+                       "'anna.albers@example.test', 1, 16777215)"));
+    sql(QStringLiteral("INSERT INTO Meldung (MeldungsKennzeichen, Meldung, QuelleID, Ausloeser, AktionID, SMS) VALUES "
+                       "(3, 'Kühlhaus 2 Temperatur zu hoch', 1, '/var/spool/alarm/kuehlhaus2.flag', 1, -1), "
+                       "(4, 'Kühlhaus 2 antwortet nicht', 7, 'kuehlhaus2.example.test', 6, 0)"));
+    sql(QStringLiteral("INSERT INTO Meldungsevent (Zeitstempel, Meldungstext, Status, StatusSMS, StatusEMail, GesendetAn) "
+                       "VALUES ('2026-12-17 08:00:00', 'Kühlhaus 2 Temperatur zu hoch', 5, 5, 997, 'Albers, Anna '), "
+                       "('2026-12-17 08:01:00', 'Kühlhaus 2 antwortet nicht', 999, 999, 999, ''), "
+                       "('2026-12-17 08:02:00', 'Datei /var/spool/alarm/kuehlhaus2.flag erschienen', -1, -1, 998, "
+                       "'Albers, Anna '), "
+                       "('2026-12-17 08:03:00', 'Tür offen', 100, 100, 100, 'Albers, Anna '), "
+                       "('2026-12-17 08:04:00', 'Tür zu', 0, 0, 0, ''), "
+                       "('2026-12-17 08:05:00', 'Tür zu', 998, 998, -1, '')"));
+}
+
+int columnOf(const QTableView &grid, const QString &caption)
+{
+    for (int c = 0; c < grid.model()->columnCount(); ++c) {
+        if (!grid.isColumnHidden(c) && grid.model()->headerData(c, Qt::Horizontal).toString() == caption)
+            return c;
+    }
+    return -1;
+}
+
+// What a column needs to show a text without "...": the text as the cell lays it out (fractional
+// advances, rounded up), the item's text margins on both sides and the grid line.
+int cellNeed(const QTableView &grid, const QString &text)
+{
+    return int(std::ceil(QFontMetricsF(grid.font()).horizontalAdvance(text)))
+        + 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + 1;
+}
+
+int captionNeed(const QTableView &grid, const QString &caption)
+{
+    const QHeaderView *header = grid.horizontalHeader();
+    return header->fontMetrics().horizontalAdvance(caption)
+        + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+}
+
+QTableView *gridOf(QMdiSubWindow *frame)
+{
+    QCoreApplication::processEvents(); // the resizes the new window posted
+    for (QTableView *grid : frame->widget()->findChildren<QTableView *>()) {
+        if (grid->isVisible())
+            return grid;
+    }
+    return nullptr;
+}
+
+}
+
+void TestAdmin::gridColumnsShowTypicalValuesWhole_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("typical");
+    const QList<std::array<const char *, 3>> table{
+        {"mnuStaff", "No.", "12"},
+        {"mnuStaff", "Vorname", "Anna-Katharina"},
+        {"mnuStaff", "Name", "Schwarzenberger"},
+        {"mnuStaff", "Strasse", "Friedrichstraße 123a"},
+        {"mnuStaff", "PLZ", "60311"},
+        {"mnuStaff", "Ort", "Frankfurt am Main"},
+        {"mnuStaff", "Telefon", "+491701234567"},
+        {"mnuStaff", "SMS Dienst", "Vodafone D2"},
+        {"mnuStaff", "E-Mail Adresse", "anna.albers@example.test"},
+        {"mnuStaff", "Farbe", "16777215"},
+        {"mnuMess", "No", "3"},
+        {"mnuMess", "Meldetext", "Kühlhaus 2 Temperatur zu hoch"},
+        {"mnuMess", "Quelle", "Datei"},
+        {"mnuMess", "Auslöser", "/var/spool/alarm/kuehlhaus2.flag"},
+        {"mnuMess", "Aktion", "Rechner antwortet nicht mehr"},
+        {"mnuError", "Zeitstempel", "2026-12-17 08:00:00"},
+        {"mnuError", "Status SMS", "neu"},
+        {"mnuError", "Status SMS", "gesendet"},
+        {"mnuError", "Status SMS", "Wiederhlg. 5"},
+        {"mnuError", "Status SMS", "keine SMS"},
+        {"mnuError", "Status SMS", "keine Bereitschaft"},
+        {"mnuError", "Status SMS", "Sendefehler"},
+        {"mnuError", "Status E-Mail", "keine SMTP Daten"},
+        {"mnuError", "Status E-Mail", "keine EMail"},
+        {"mnuError", "Status E-Mail", "keine Bereitschaft"},
+        {"mnuError", "Status E-Mail", "Sendefehler"},
+    };
+    for (bool stored : {true, false}) {
+        for (const auto &[menu, caption, typical] : table) {
+            QTest::addRow("%s %s %s %s", stored ? "stored" : "empty", menu, caption, typical)
+                << stored << QString::fromLatin1(menu) << QString::fromUtf8(caption) << QString::fromUtf8(typical);
+        }
+    }
+}
+
+void TestAdmin::gridColumnsShowTypicalValuesWhole()
+{
+    QFETCH(bool, stored);
+    QFETCH(QString, menu);
+    QFETCH(QString, caption);
+    QFETCH(QString, typical);
+    if (QGuiApplication::primaryScreen()->availableGeometry().width() < 1280)
+        QSKIP("measured on a screen of 1280 x 1024, as ctest sets it up");
+    if (stored)
+        storeTypicalRows([this](const QString &statement) { sql(statement); });
+    registerAdminWindows();
+    auto window = loggedInWindow();
+    QVERIFY(window);
+    QMdiSubWindow *frame = openFromMenu(*window, menu);
+    QVERIFY(frame);
+    const QTableView *grid = gridOf(frame);
+    QVERIFY(grid);
+    const int column = columnOf(*grid, caption);
+    QVERIFY2(column >= 0, qPrintable(caption));
+    const int width = grid->columnWidth(column);
+    if (qEnvironmentVariableIsSet("GRID_DEBUG")) {
+        QStringList w;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            w << QString::number(grid->columnWidth(c));
+        qWarning() << "frame" << frame->size() << "area" << window->mdiArea()->viewport()->size() << "viewport"
+                   << grid->viewport()->width() << w.join(u',');
+    }
+    const int need = cellNeed(*grid, typical);
+    QVERIFY2(width >= need, qPrintable(QStringLiteral("%1 is %2 wide, \"%3\" needs %4").arg(caption).arg(width).arg(typical).arg(need)));
+    QVERIFY(width >= captionNeed(*grid, caption));
+    // Every column is seen in the window.
+    const int right = grid->horizontalHeader()->sectionViewportPosition(column) + width;
+    QVERIFY2(right <= grid->viewport()->width(), qPrintable(QStringLiteral("%1 ends at %2 of %3").arg(caption).arg(right).arg(grid->viewport()->width())));
+    if (stored) {
+        // A picture of the window as the user sees it, for a look by eye.
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/grid-screenshots");
+        QDir().mkpath(folder);
+        frame->grab().save(folder + u'/' + menu + QStringLiteral(".png"));
+    }
+}
+
+void TestAdmin::checkBoxesSitInTheMiddleOfTheirColumn_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Personal SMS") << QStringLiteral("mnuStaff") << QStringLiteral("SMS");
+    QTest::newRow("Personal E-Mail") << QStringLiteral("mnuStaff") << QStringLiteral("E-Mail");
+    QTest::newRow("Meldungen senden") << QStringLiteral("mnuMess") << QStringLiteral("senden");
+}
+
+void TestAdmin::checkBoxesSitInTheMiddleOfTheirColumn()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, caption);
+    storeTypicalRows([this](const QString &statement) { sql(statement); });
+    registerAdminWindows();
+    auto window = loggedInWindow();
+    QVERIFY(window);
+    QMdiSubWindow *frame = openFromMenu(*window, menu);
+    QVERIFY(frame);
+    auto *grid = frame->widget()->findChild<EditGrid *>();
+    QVERIFY(grid);
+    const int column = columnOf(*grid, caption);
+    QVERIFY(column >= 0);
+    const QRect cell = grid->visualRect(grid->model()->index(0, column));
+    const QRect box = grid->checkBoxRect(0, column);
+    QVERIFY(qAbs(box.center().x() - cell.center().x()) <= 1);
+    QVERIFY(qAbs(box.center().y() - cell.center().y()) <= 1);
+    QVERIFY(box.width() > 0 && box.left() > cell.left() + 2);
+
+    // The box is where it is clicked: a click in the middle of the cell turns it over, one at the
+    // cell's left edge does not.
+    const QString before = grid->cellText(0, column);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QVERIFY(grid->cellText(0, column) != before);
+    const QString after = grid->cellText(0, column);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 3, cell.center().y()));
+    QCOMPARE(grid->cellText(0, column), after);
+}
+
+void TestAdmin::widerWindowWidensItsTextColumns_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("textColumns");
+    QTest::addColumn<QStringList>("otherColumns");
+    QTest::newRow("Personal") << QStringLiteral("mnuStaff")
+                              << QStringList{QStringLiteral("Vorname"), QStringLiteral("Name"), QStringLiteral("Strasse"),
+                                             QStringLiteral("Ort"), QStringLiteral("E-Mail Adresse")}
+                              << QStringList{QStringLiteral("No."), QStringLiteral("Telefon"), QStringLiteral("SMS"),
+                                             QStringLiteral("Farbe")};
+    QTest::newRow("Meldungen parametrieren") << QStringLiteral("mnuMess")
+                                             << QStringList{QStringLiteral("Meldetext"), QStringLiteral("Auslöser")}
+                                             << QStringList{QStringLiteral("No"), QStringLiteral("senden")};
+    QTest::newRow("Fehlermeldungen anzeigen") << QStringLiteral("mnuError")
+                                              << QStringList{QStringLiteral("Meldung"), QStringLiteral("Empfänger")}
+                                              << QStringList{QStringLiteral("Zeitstempel"), QStringLiteral("Status SMS"),
+                                                             QStringLiteral("Status E-Mail")};
+}
+
+void TestAdmin::widerWindowWidensItsTextColumns()
+{
+    QFETCH(QString, menu);
+    QFETCH(QStringList, textColumns);
+    QFETCH(QStringList, otherColumns);
+    storeTypicalRows([this](const QString &statement) { sql(statement); });
+    registerAdminWindows();
+    auto window = loggedInWindow();
+    QVERIFY(window);
+    QMdiSubWindow *frame = openFromMenu(*window, menu);
+    QVERIFY(frame);
+    const QTableView *grid = gridOf(frame);
+    QVERIFY(grid);
+    QCOMPARE(grid->horizontalHeader()->length(), grid->viewport()->width());
+    QHash<QString, int> before;
+    for (const QString &caption : textColumns + otherColumns)
+        before.insert(caption, grid->columnWidth(columnOf(*grid, caption)));
+    frame->resize(frame->width() + 200, frame->height());
+    for (const QString &caption : textColumns)
+        QVERIFY2(grid->columnWidth(columnOf(*grid, caption)) >= before.value(caption) + 200 / int(textColumns.size()) - 1,
+                 qPrintable(caption));
+    for (const QString &caption : otherColumns)
+        QVERIFY2(grid->columnWidth(columnOf(*grid, caption)) == before.value(caption), qPrintable(caption));
+    // The columns fill the grid, no more.
+    QCOMPARE(grid->horizontalHeader()->length(), grid->viewport()->width());
+}
+
+void TestAdmin::draggedColumnWidthIsKeptWhileTheProgramRuns()
+{
+    storeTypicalRows([this](const QString &statement) { sql(statement); });
+    registerAdminWindows();
+    auto window = loggedInWindow();
+    QVERIFY(window);
+    QMdiSubWindow *frame = openFromMenu(*window, QStringLiteral("mnuStaff"));
+    QVERIFY(frame);
+    const QTableView *grid = gridOf(frame);
+    QVERIFY(grid);
+    const int column = columnOf(*grid, QStringLiteral("Telefon"));
+    const int opened = grid->columnWidth(column);
+    QHeaderView *header = grid->horizontalHeader();
+    // Dragged by the edge between "Telefon" and the next column, 60 pixels to the right.
+    const QPoint edge(header->sectionViewportPosition(column) + header->sectionSize(column) - 1, header->height() / 2);
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, header->viewport()->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(header->viewport(), &event);
+    };
+    send(QEvent::MouseButtonPress, edge, Qt::LeftButton);
+    send(QEvent::MouseMove, edge + QPoint(30, 0), Qt::LeftButton);
+    send(QEvent::MouseMove, edge + QPoint(60, 0), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, edge + QPoint(60, 0), Qt::NoButton);
+    QCOMPARE(grid->columnWidth(column), opened + 60);
+
+    frame->close();
+    QTRY_VERIFY(!window->childWindow(QStringLiteral("mnuStaff")));
+    frame = openFromMenu(*window, QStringLiteral("mnuStaff"));
+    QVERIFY(frame);
+    grid = gridOf(frame);
+    QCOMPARE(grid->columnWidth(columnOf(*grid, QStringLiteral("Telefon"))), opened + 60);
+    // A wider window leaves the dragged width as it is.
+    frame->resize(frame->width() + 100, frame->height());
+    QCOMPARE(grid->columnWidth(columnOf(*grid, QStringLiteral("Telefon"))), opened + 60);
 }
 
 QTEST_MAIN(TestAdmin)

@@ -655,10 +655,13 @@ private slots:
         QVERIFY(grid().allowAddNew() && grid().allowDelete() && grid().allowUpdate());
         QCOMPARE(grid().foreColor(), QApplication::palette().color(QPalette::Highlight));
         SetGridFixed(&grid(), true);
-        QCOMPARE(grid().horizontalHeader()->sectionResizeMode(1), QHeaderView::Fixed);
+        QCOMPARE(grid().verticalHeader()->sectionResizeMode(1), QHeaderView::Fixed);
         QVERIFY(!grid().horizontalHeader()->sectionsMovable());
-        SetGridFixed(&grid(), false);
+        // A column's width stays the user's to drag either way.
         QCOMPARE(grid().horizontalHeader()->sectionResizeMode(1), QHeaderView::Interactive);
+        SetGridFixed(&grid(), false);
+        QCOMPARE(grid().verticalHeader()->sectionResizeMode(1), QHeaderView::Interactive);
+        QVERIFY(grid().horizontalHeader()->sectionsMovable());
         ModalRecorder trap(ModalRecorder::errorDialogAnswer(2));
         SetGridActive(nullptr, true);
         SetGridFixed(nullptr, true);

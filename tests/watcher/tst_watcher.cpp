@@ -22,6 +22,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <QStyle>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -42,6 +45,7 @@ private slots:
 
     void startWithSeededDatabase();
     void refreshShowsNewEventsNewestFirst();
+    void eventLogShowsStatusTextsWholeAndWidensItsTextColumns();
     void refreshIsNotStoppedByAWriter();
     void refreshReloadsOnlyAChangedDatabase_data();
     void refreshReloadsOnlyAChangedDatabase();
@@ -200,6 +204,42 @@ void TestWatcher::startWithSeededDatabase()
     QVERIFY(window->mmSMSTool() != nullptr);
     QCOMPARE(SVMain::instance(), window.get());
     QVERIFY(m_requests.isEmpty());
+}
+
+void TestWatcher::eventLogShowsStatusTextsWholeAndWidensItsTextColumns()
+{
+    makeDatabase();
+    insertEvent(QStringLiteral("Kühlhaus 2 Temperatur zu hoch"), QStringLiteral("2026-12-17 08:00:00"), 5, 997,
+                QStringLiteral("Albers, Anna "));
+    insertEvent(QStringLiteral("Kühlhaus 2 antwortet nicht"), QStringLiteral("2026-12-17 08:01:00"), 999, 999, QString());
+    const auto window = startedWindow();
+    DataGrid *grid = window->grdMess();
+    // The text as the cell lays it out (fractional advances, rounded up), its margins, the grid line.
+    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
+    const auto need = [&](const QString &text) {
+        return int(std::ceil(QFontMetricsF(grid->font()).horizontalAdvance(text))) + margins;
+    };
+    const QList<std::pair<int, QString>> whole{
+        {0, QStringLiteral("2026-12-17 08:00:00")}, {2, QStringLiteral("Wiederhlg. 5")},
+        {2, QStringLiteral("keine Bereitschaft")},  {3, QStringLiteral("keine SMTP Daten")},
+        {3, QStringLiteral("keine Bereitschaft")},  {3, QStringLiteral("Sendefehler")},
+        {1, QStringLiteral("Kühlhaus 2 Temperatur zu hoch")}, {4, QStringLiteral("Albers, Anna ")}};
+    for (const auto &[column, text] : whole)
+        QVERIFY2(grid->columnWidth(column) >= need(text), qPrintable(text));
+    QVERIFY(grid->horizontalHeader()->length() <= grid->viewport()->width());
+    QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/grid-screenshots"));
+    window->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/grid-screenshots/SVMain.png"));
+
+    // A wider window gives its room to the message and the recipients, not to the last column alone.
+    QList<int> before;
+    for (int c = 0; c < 5; ++c)
+        before.append(grid->columnWidth(c));
+    window->resize(window->width() + 300, window->height());
+    QCOMPARE(grid->columnWidth(0), before.at(0));
+    QCOMPARE(grid->columnWidth(2), before.at(2));
+    QCOMPARE(grid->columnWidth(3), before.at(3));
+    QVERIFY(grid->columnWidth(1) >= before.at(1) + 149);
+    QVERIFY(grid->columnWidth(4) >= before.at(4) + 149);
 }
 
 void TestWatcher::refreshShowsNewEventsNewestFirst()

@@ -318,7 +318,10 @@ private slots:
 
     void checkBoxesHoldMinusOneAndZero()
     {
-        clickCell(grid(), 1, 3);
+        // Entered beside its box, the cell stays as it is.
+        const QRect cell = grid().visualRect(grid().model()->index(1, 3));
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.left() + 2, cell.center().y()));
+        QCOMPARE(grid().cellText(1, 3), QStringLiteral("0"));
         m_log.take();
         press(grid(), Qt::Key_Space);
         QCOMPARE(grid().cellText(1, 3), QStringLiteral("-1"));
@@ -326,6 +329,11 @@ private slots:
         press(grid(), Qt::Key_Space);
         QCOMPARE(grid().cellText(1, 3), QStringLiteral("0"));
         QCOMPARE(m_log.take(), (QStringList{QStringLiteral("RowEditStarted 1"), QStringLiteral("Change"), QStringLiteral("Change")}));
+        // The box sits in the middle of the cell, and a click there turns it over.
+        const QRect box = grid().checkBoxRect(1, 3);
+        QVERIFY(qAbs(box.center().x() - cell.center().x()) <= 1);
+        clickCell(grid(), 1, 3);
+        QCOMPARE(grid().cellText(1, 3), QStringLiteral("-1"));
     }
 
     void lockedCellsTakeNoInput()
