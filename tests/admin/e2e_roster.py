@@ -33,7 +33,9 @@ STAFF = (("1", "Anna", "Roth", 0x0000FF), ("10", "Zoe", "Zehn", 0xFF0000), ("2",
 
 
 def picker_text(day):
-    """A date as the pickers show it in the C locale: "6 Dec 2026"."""
+    """A date as the pickers show it: "6 Dec 2026" in the C locale, "06.12.2026" in German."""
+    if os.environ.get("LC_ALL", "").startswith("de"):
+        return "%02d.%02d.%d" % (day.day, day.month, day.year)
     return "%d %s %d" % (day.day, MONTHS[day.month - 1], day.year)
 
 

@@ -164,8 +164,9 @@ def logged_in_walk(args, prefix, walk, persons=(), prepare=None, failure_shot=No
         return e2e.skip("the accessibility bus cannot be reached")
     import pyatspi
 
-    # The date pickers show dates in the C locale's format ("6 Dec 2026").
-    os.environ["LC_ALL"] = "C.UTF-8"
+    # The C locale unless the run asks for another (ALARM_E2E_LOCALE=de_DE.UTF-8 shows the
+    # windows as a German user sees them); the date pickers follow it.
+    os.environ["LC_ALL"] = os.environ.get("ALARM_E2E_LOCALE") or "C.UTF-8"
     work = tempfile.mkdtemp(prefix=prefix)
     folder, db = e2e.program_folder(args, work, whole=True)
     with sqlite3.connect(db) as cn:
