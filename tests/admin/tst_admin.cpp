@@ -18,6 +18,7 @@
 #include "SmsSetupDialog.h"
 #include "TestDatabase.h"
 #include "TestFiles.h"
+#include "UnusableDatabase.h"
 #include "URLLink.h"
 #include "WidgetModalPresenter.h"
 #include "frmAnimation.h"
@@ -465,12 +466,7 @@ void TestAdmin::missingDatabaseCanOnlyBeCancelled()
 
 void TestAdmin::unusableDatabaseIsRefusedLikeAMissingOne_data()
 {
-    QTest::addColumn<QString>("file");
-    QTest::newRow("empty file") << QStringLiteral("empty");
-    QTest::newRow("foreign database") << QStringLiteral("foreign");
-    QTest::newRow("text file") << QStringLiteral("text");
-    QTest::newRow("system table missing") << QStringLiteral("table missing");
-    QTest::newRow("read-only database") << QStringLiteral("read-only file");
+    UnusableDatabase::addRows();
 }
 
 // The program edits the database: a file it cannot use ends its start as a missing one does,
@@ -479,23 +475,9 @@ void TestAdmin::unusableDatabaseIsRefusedLikeAMissingOne()
 {
     QFETCH(QString, file);
     const QString folder = QFileInfo(databasePath()).absolutePath();
-    if (file == QLatin1String("table missing")) {
-        sql(QStringLiteral("DROP TABLE Einsatz"));
-    } else if (file == QLatin1String("read-only file")) {
-        QVERIFY(QFile::setPermissions(databasePath(), QFile::ReadOwner | QFile::ReadGroup));
-        if (::geteuid() == 0)
-            QCOMPARE(::chown(QFile::encodeName(databasePath()).constData(), 65534, 65534), 0);
-        if (ModesBound::ignoredFor(databasePath()))
-            return ModesBound::rerunCurrentTest();
-    } else {
-        QVERIFY(QFile::remove(databasePath()));
-        if (file == QLatin1String("empty"))
-            STOP_ON_FAILURE(writeFile(databasePath(), QByteArray()));
-        else if (file == QLatin1String("text"))
-            STOP_ON_FAILURE(writeFile(databasePath(), QByteArray("Personal;Telefon\nno database\n").repeated(100)));
-        else
-            sql(QStringLiteral("CREATE TABLE Kunden (Nr INTEGER, Name TEXT); INSERT INTO Kunden VALUES (1, 'Meier');"));
-    }
+    UnusableDatabase::File unusable(databasePath());
+    if (!unusable.make(file))
+        return;
     const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     QCOMPARE(entries, QStringList{QStringLiteral("alarm.db")});
     const QByteArray bytes = readFile(databasePath());
