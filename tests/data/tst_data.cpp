@@ -1,6 +1,5 @@
 #include "ErrorNumberOf.h"
 #include "DbConnection.h"
-#include "ModesBound.h"
 #include "Recordset.h"
 #include "RuntimeError.h"
 #include "TestDatabase.h"
@@ -19,8 +18,6 @@
 #include <atomic>
 #include <functional>
 #include <thread>
-
-#include <unistd.h>
 
 class TestData : public QObject
 {

@@ -5,7 +5,6 @@
 #include "FillErrorGrid.h"
 #include "InstallSettings.h"
 #include "ModalSeam.h"
-#include "ModesBound.h"
 #include "ProgramFolder.h"
 #include "ProgramInfo.h"
 #include "TimerControlInstall.h"
@@ -27,11 +26,8 @@
 #include <QHeaderView>
 #include <QStyle>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <unistd.h>
 
 // The watcher's window: start-up, refresh, tray and exit, in a program folder of the test's own.
 class TestWatcher : public QObject
