@@ -11,13 +11,13 @@
 #include "GridColumnFit.h"
 #include "LogoPlacement.h"
 #include "ModalRecorder.h"
-#include "ModesBound.h"
 #include "PasswordHash.h"
 #include "ProgramFolder.h"
 #include "ProgramInfo.h"
 #include "SmsSetupDialog.h"
 #include "TestDatabase.h"
 #include "TestFiles.h"
+#include "UnusableDatabase.h"
 #include "URLLink.h"
 #include "WidgetModalPresenter.h"
 #include "frmAnimation.h"
@@ -48,8 +48,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
-
-#include <unistd.h>
 
 #include <memory>
 
@@ -169,6 +167,15 @@ private:
     QString callStack() const { return ErrPtnr::callStackLines().join(u'\n'); }
     // Opens a menu entry's window, typing its password when it has one.
     QMdiSubWindow *openFromMenu(mdiPara &window, const QString &menu);
+    // A grid window as a user meets it: rows stored (when `stored`), logged in, opened from the
+    // menu. Call through STOP_ON_FAILURE.
+    struct OpenedGrid
+    {
+        std::unique_ptr<mdiPara> window;
+        QMdiSubWindow *frame = nullptr;
+        QTableView *grid = nullptr;
+    };
+    void openGrid(OpenedGrid &opened, const QString &menu, bool stored = true);
 
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<ModalRecorder> m_modal;
@@ -465,12 +472,7 @@ void TestAdmin::missingDatabaseCanOnlyBeCancelled()
 
 void TestAdmin::unusableDatabaseIsRefusedLikeAMissingOne_data()
 {
-    QTest::addColumn<QString>("file");
-    QTest::newRow("empty file") << QStringLiteral("empty");
-    QTest::newRow("foreign database") << QStringLiteral("foreign");
-    QTest::newRow("text file") << QStringLiteral("text");
-    QTest::newRow("system table missing") << QStringLiteral("table missing");
-    QTest::newRow("read-only database") << QStringLiteral("read-only file");
+    UnusableDatabase::addRows();
 }
 
 // The program edits the database: a file it cannot use ends its start as a missing one does,
@@ -479,23 +481,9 @@ void TestAdmin::unusableDatabaseIsRefusedLikeAMissingOne()
 {
     QFETCH(QString, file);
     const QString folder = QFileInfo(databasePath()).absolutePath();
-    if (file == QLatin1String("table missing")) {
-        sql(QStringLiteral("DROP TABLE Einsatz"));
-    } else if (file == QLatin1String("read-only file")) {
-        QVERIFY(QFile::setPermissions(databasePath(), QFile::ReadOwner | QFile::ReadGroup));
-        if (::geteuid() == 0)
-            QCOMPARE(::chown(QFile::encodeName(databasePath()).constData(), 65534, 65534), 0);
-        if (ModesBound::ignoredFor(databasePath()))
-            return ModesBound::rerunCurrentTest();
-    } else {
-        QVERIFY(QFile::remove(databasePath()));
-        if (file == QLatin1String("empty"))
-            STOP_ON_FAILURE(writeFile(databasePath(), QByteArray()));
-        else if (file == QLatin1String("text"))
-            STOP_ON_FAILURE(writeFile(databasePath(), QByteArray("Personal;Telefon\nno database\n").repeated(100)));
-        else
-            sql(QStringLiteral("CREATE TABLE Kunden (Nr INTEGER, Name TEXT); INSERT INTO Kunden VALUES (1, 'Meier');"));
-    }
+    UnusableDatabase::File unusable(databasePath());
+    if (!unusable.make(file))
+        return;
     const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     QCOMPARE(entries, QStringList{QStringLiteral("alarm.db")});
     const QByteArray bytes = readFile(databasePath());
@@ -1233,6 +1221,19 @@ QTableView *gridOf(QMdiSubWindow *frame)
 
 }
 
+void TestAdmin::openGrid(OpenedGrid &opened, const QString &menu, bool stored)
+{
+    if (stored)
+        storeTypicalRows([this](const QString &statement) { sql(statement); });
+    registerAdminWindows();
+    opened.window = loggedInWindow();
+    QVERIFY(opened.window);
+    opened.frame = openFromMenu(*opened.window, menu);
+    QVERIFY(opened.frame);
+    opened.grid = gridOf(opened.frame);
+    QVERIFY(opened.grid);
+}
+
 void TestAdmin::gridColumnsShowTypicalValuesWhole_data()
 {
     QTest::addColumn<bool>("stored");
@@ -1283,15 +1284,9 @@ void TestAdmin::gridColumnsShowTypicalValuesWhole()
     QFETCH(QString, typical);
     if (QGuiApplication::primaryScreen()->availableGeometry().width() < 1280)
         QSKIP("measured on a screen of 1280 x 1024, as ctest sets it up");
-    if (stored)
-        storeTypicalRows([this](const QString &statement) { sql(statement); });
-    registerAdminWindows();
-    auto window = loggedInWindow();
-    QVERIFY(window);
-    QMdiSubWindow *frame = openFromMenu(*window, menu);
-    QVERIFY(frame);
-    const QTableView *grid = gridOf(frame);
-    QVERIFY(grid);
+    OpenedGrid opened;
+    STOP_ON_FAILURE(openGrid(opened, menu, stored));
+    const auto &[window, frame, grid] = opened;
     const int column = columnOf(*grid, caption);
     QVERIFY2(column >= 0, qPrintable(caption));
     const int width = grid->columnWidth(column);
@@ -1329,13 +1324,9 @@ void TestAdmin::checkBoxesSitInTheMiddleOfTheirColumn()
 {
     QFETCH(QString, menu);
     QFETCH(QString, caption);
-    storeTypicalRows([this](const QString &statement) { sql(statement); });
-    registerAdminWindows();
-    auto window = loggedInWindow();
-    QVERIFY(window);
-    QMdiSubWindow *frame = openFromMenu(*window, menu);
-    QVERIFY(frame);
-    auto *grid = frame->widget()->findChild<EditGrid *>();
+    OpenedGrid opened;
+    STOP_ON_FAILURE(openGrid(opened, menu));
+    auto *grid = qobject_cast<EditGrid *>(opened.grid);
     QVERIFY(grid);
     const int column = columnOf(*grid, caption);
     QVERIFY(column >= 0);
@@ -1379,14 +1370,10 @@ void TestAdmin::widerWindowWidensItsTextColumns()
     QFETCH(QString, menu);
     QFETCH(QStringList, textColumns);
     QFETCH(QStringList, otherColumns);
-    storeTypicalRows([this](const QString &statement) { sql(statement); });
-    registerAdminWindows();
-    auto window = loggedInWindow();
-    QVERIFY(window);
-    QMdiSubWindow *frame = openFromMenu(*window, menu);
-    QVERIFY(frame);
-    const QTableView *grid = gridOf(frame);
-    QVERIFY(grid);
+    OpenedGrid opened;
+    STOP_ON_FAILURE(openGrid(opened, menu));
+    QMdiSubWindow *frame = opened.frame;
+    const QTableView *grid = opened.grid;
     QCOMPARE(grid->horizontalHeader()->length(), grid->viewport()->width());
     QHash<QString, int> before;
     for (const QString &caption : textColumns + otherColumns)
@@ -1403,14 +1390,11 @@ void TestAdmin::widerWindowWidensItsTextColumns()
 
 void TestAdmin::draggedColumnWidthIsKeptWhileTheProgramRuns()
 {
-    storeTypicalRows([this](const QString &statement) { sql(statement); });
-    registerAdminWindows();
-    auto window = loggedInWindow();
-    QVERIFY(window);
-    QMdiSubWindow *frame = openFromMenu(*window, QStringLiteral("mnuStaff"));
-    QVERIFY(frame);
-    const QTableView *grid = gridOf(frame);
-    QVERIFY(grid);
+    OpenedGrid staff;
+    STOP_ON_FAILURE(openGrid(staff, QStringLiteral("mnuStaff")));
+    mdiPara *window = staff.window.get();
+    QMdiSubWindow *frame = staff.frame;
+    const QTableView *grid = staff.grid;
     const int column = columnOf(*grid, QStringLiteral("Telefon"));
     const int opened = grid->columnWidth(column);
     QHeaderView *header = grid->horizontalHeader();

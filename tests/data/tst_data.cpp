@@ -1,10 +1,10 @@
 #include "ErrorNumberOf.h"
 #include "DbConnection.h"
-#include "ModesBound.h"
 #include "Recordset.h"
 #include "RuntimeError.h"
 #include "TestDatabase.h"
 #include "TestFiles.h"
+#include "UnusableDatabase.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -18,8 +18,6 @@
 #include <atomic>
 #include <functional>
 #include <thread>
-
-#include <unistd.h>
 
 class TestData : public QObject
 {
@@ -122,13 +120,9 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("askTables");
         QTest::addColumn<bool>("askWriting");
-        QTest::newRow("empty file") << QStringLiteral("empty") << false << false;
-        QTest::newRow("text file") << QStringLiteral("text") << false << false;
-        QTest::newRow("foreign database") << QStringLiteral("foreign") << true << false;
-        QTest::newRow("foreign database in WAL mode") << QStringLiteral("foreign wal") << true << false;
-        QTest::newRow("one table missing") << QStringLiteral("table missing") << true << false;
-        QTest::newRow("file not writable") << QStringLiteral("read-only file") << false << true;
-        QTest::newRow("folder not writable") << QStringLiteral("read-only folder") << false << true;
+        for (const UnusableDatabase::Case &c :
+             UnusableDatabase::cases(UnusableDatabase::ForeignInWalMode | UnusableDatabase::ReadOnlyFolder))
+            QTest::newRow(c.row.constData()) << c.file << c.lacksTables << c.notWritable;
     }
 
     void unusableFileIsRefusedAsAMissingOne()
@@ -139,36 +133,10 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString folder = dir.filePath(QStringLiteral("database"));
-        QVERIFY(QDir().mkpath(folder));
         const QString path = folder + QStringLiteral("/alarm.db");
-        const auto restore = qScopeGuard([&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
-        if (file == QLatin1String("empty")) {
-            STOP_ON_FAILURE(writeFile(path, QByteArray()));
-        } else if (file == QLatin1String("text")) {
-            STOP_ON_FAILURE(writeFile(path, QByteArray("Meldungsevent;Einsatz;Telefon\nno database at all\n").repeated(200)));
-        } else if (file.startsWith(QLatin1String("foreign"))) {
-            const QString mode = file.endsWith(QLatin1String("wal")) ? QStringLiteral("WAL") : QStringLiteral("DELETE");
-            TestDatabase::sqlite3(path, QStringLiteral("PRAGMA journal_mode=%1; CREATE TABLE Kunden (Nr INTEGER, Name TEXT); "
-                                                       "INSERT INTO Kunden VALUES (1, 'Meier');").arg(mode));
-            QCOMPARE(TestDatabase::sqlite3(path, QStringLiteral("PRAGMA journal_mode")), mode.toLower());
-        } else {
-            TestDatabase::make(path);
-            if (file == QLatin1String("table missing"))
-                TestDatabase::sqlite3(path, QStringLiteral("DROP TABLE Telefon"));
-            {
-                DbConnection once; // as a program leaves it: in WAL mode
-                once.open(path);
-            }
-            if (file == QLatin1String("read-only file")) {
-                QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
-                if (::geteuid() == 0)
-                    QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0); // another owner
-            } else if (file == QLatin1String("read-only folder")) {
-                QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-            }
-        }
-        if (askWriting && ModesBound::ignoredFor(file == QLatin1String("read-only folder") ? folder : path))
-            return ModesBound::rerunCurrentTest();
+        UnusableDatabase::File unusable(path);
+        if (!unusable.make(file))
+            return;
 
         long missingNumber = 0;
         try {

@@ -136,6 +136,13 @@ private:
         edit->selectAll();
         QTest::keyClicks(edit, keys);
     }
+    // As typeOver, but no keys leave the box empty, as a Delete over the selection would.
+    void enter(const char *box, const QString &keys)
+    {
+        typeOver(box, keys);
+        if (keys.isEmpty())
+            child(box)->clear();
+    }
 
 private slots:
     void init()
@@ -339,9 +346,7 @@ private slots:
             typeOver("txtPrefix", QStringLiteral("0"));
         else
             child<QCheckBox>("chkSammelfehler")->click();
-        typeOver(box.toLatin1().constData(), keys);
-        if (keys.isEmpty())
-            child(box.toLatin1().constData())->clear();
+        enter(box.toLatin1().constData(), keys);
         child<QPushButton>("cmdSave")->setFocus();
         QTest::mouseClick(child<QPushButton>("cmdSave"), Qt::LeftButton);
         QVERIFY(m_window && m_window->isVisible());
@@ -670,9 +675,7 @@ private slots:
         open(QStringLiteral("frmEMailParameter"));
         // Another box changed too, so a write of the row would show.
         typeOver("txtSMTPServer", QStringLiteral("mail.example.org"));
-        typeOver("txtSMTPPort", keys);
-        if (keys.isEmpty())
-            child("txtSMTPPort")->clear();
+        enter("txtSMTPPort", keys);
         QCOMPARE(child("txtSMTPPort")->text(), keys);
         child<QPushButton>("cmdSave")->setFocus();
         QTest::mouseClick(child<QPushButton>("cmdSave"), Qt::LeftButton);

@@ -5,7 +5,6 @@
 #include "FillErrorGrid.h"
 #include "InstallSettings.h"
 #include "ModalSeam.h"
-#include "ModesBound.h"
 #include "ProgramFolder.h"
 #include "ProgramInfo.h"
 #include "TimerControlInstall.h"
@@ -13,6 +12,7 @@
 #include "SmsComponent.h"
 #include "TestDatabase.h"
 #include "TestFiles.h"
+#include "UnusableDatabase.h"
 #include "TimerControl.h"
 #include "TrayIcon.h"
 #include "URLLink.h"
@@ -26,11 +26,8 @@
 #include <QHeaderView>
 #include <QStyle>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <unistd.h>
 
 // The watcher's window: start-up, refresh, tray and exit, in a program folder of the test's own.
 class TestWatcher : public QObject
@@ -401,13 +398,7 @@ void TestWatcher::startWithoutDatabase()
 
 void TestWatcher::startRefusesAnUnusableDatabase_data()
 {
-    QTest::addColumn<QString>("file");
-    QTest::newRow("empty file") << QStringLiteral("empty");
-    QTest::newRow("foreign database") << QStringLiteral("foreign");
-    QTest::newRow("text file") << QStringLiteral("text");
-    QTest::newRow("system table missing") << QStringLiteral("table missing");
-    QTest::newRow("read-only database") << QStringLiteral("read-only file");
-    QTest::newRow("read-only database folder") << QStringLiteral("read-only folder");
+    UnusableDatabase::addRows(UnusableDatabase::ReadOnlyFolder);
 }
 
 // A file the watcher cannot work with ends its start as a missing one does, before anything is
@@ -417,32 +408,9 @@ void TestWatcher::startRefusesAnUnusableDatabase()
 {
     QFETCH(QString, file);
     const QString folder = QFileInfo(databasePath()).absolutePath();
-    QVERIFY(QDir().mkpath(folder));
-    const auto restore = qScopeGuard([&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
-    if (file == QLatin1String("empty")) {
-        STOP_ON_FAILURE(writeFile(databasePath(), QByteArray()));
-    } else if (file == QLatin1String("text")) {
-        STOP_ON_FAILURE(writeFile(databasePath(), QByteArray("Meldungsevent;Einsatz\nno database\n").repeated(100)));
-    } else if (file == QLatin1String("foreign")) {
-        TestDatabase::sqlite3(databasePath(), QStringLiteral("CREATE TABLE Kunden (Nr INTEGER, Name TEXT); "
-                                                             "INSERT INTO Kunden VALUES (1, 'Meier');"));
-        QCOMPARE(TestDatabase::sqlite3(databasePath(), QStringLiteral("PRAGMA journal_mode")), QStringLiteral("delete"));
-    } else {
-        makeDatabase();
-        if (file == QLatin1String("table missing"))
-            TestDatabase::sqlite3(databasePath(), QStringLiteral("DROP TABLE Telefon"));
-        sql(QStringLiteral("UPDATE Einstellungen SET Fehlerintervall = 5")); // used before, as the watcher leaves it
-        if (file == QLatin1String("read-only file")) {
-            QVERIFY(QFile::setPermissions(databasePath(), QFile::ReadOwner | QFile::ReadGroup));
-            if (::geteuid() == 0)
-                QCOMPARE(::chown(QFile::encodeName(databasePath()).constData(), 65534, 65534), 0);
-        } else if (file == QLatin1String("read-only folder")) {
-            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-        }
-        if (file.startsWith(QLatin1String("read-only"))
-            && ModesBound::ignoredFor(file == QLatin1String("read-only folder") ? folder : databasePath()))
-            return ModesBound::rerunCurrentTest();
-    }
+    UnusableDatabase::File unusable(databasePath());
+    if (!unusable.make(file))
+        return;
     const QByteArray bytes = readFile(databasePath());
     const auto entries = [](const QString &path) {
         return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);

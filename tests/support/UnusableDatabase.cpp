@@ -1,0 +1,94 @@
+#include "UnusableDatabase.h"
+
+#include "ModesBound.h"
+#include "TestDatabase.h"
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+const QString empty = QStringLiteral("empty");
+const QString text = QStringLiteral("text");
+const QString foreign = QStringLiteral("foreign");
+const QString foreignWal = QStringLiteral("foreign wal");
+const QString tableMissing = QStringLiteral("table missing");
+const QString readOnlyFile = QStringLiteral("read-only file");
+const QString readOnlyFolder = QStringLiteral("read-only folder");
+}
+
+QList<UnusableDatabase::Case> UnusableDatabase::cases(int extra)
+{
+    QList<Case> all{{"empty file", empty, false, false},
+                    {"text file", text, false, false},
+                    {"foreign database", foreign, true, false}};
+    if (extra & ForeignInWalMode)
+        all.append({"foreign database in WAL mode", foreignWal, true, false});
+    all.append({"system table missing", tableMissing, true, false});
+    all.append({"read-only database", readOnlyFile, false, true});
+    if (extra & ReadOnlyFolder)
+        all.append({"read-only database folder", readOnlyFolder, false, true});
+    return all;
+}
+
+void UnusableDatabase::addRows(int extra)
+{
+    QTest::addColumn<QString>("file");
+    for (const Case &c : cases(extra))
+        QTest::newRow(c.row.constData()) << c.file;
+}
+
+UnusableDatabase::File::~File()
+{
+    QFile::setPermissions(QFileInfo(m_path).absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+bool UnusableDatabase::File::make(const QString &file)
+{
+    makeFile(file);
+    if (QTest::currentTestFailed())
+        return false;
+    if (file == readOnlyFile || file == readOnlyFolder) {
+        if (ModesBound::ignoredFor(file == readOnlyFolder ? QFileInfo(m_path).absolutePath() : m_path)) {
+            ModesBound::rerunCurrentTest();
+            return false;
+        }
+    }
+    return true;
+}
+
+void UnusableDatabase::File::makeFile(const QString &file)
+{
+    const QString folder = QFileInfo(m_path).absolutePath();
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(!QFileInfo::exists(m_path) || QFile::remove(m_path));
+    if (file == empty) {
+        STOP_ON_FAILURE(writeFile(m_path, QByteArray()));
+    } else if (file == text) {
+        STOP_ON_FAILURE(writeFile(m_path, QByteArray("Meldungsevent;Einsatz;Telefon\nno database at all\n").repeated(200)));
+    } else if (file == foreign || file == foreignWal) {
+        const QString mode = file == foreignWal ? QStringLiteral("WAL") : QStringLiteral("DELETE");
+        TestDatabase::sqlite3(m_path, QStringLiteral("PRAGMA journal_mode=%1; CREATE TABLE Kunden (Nr INTEGER, Name TEXT); "
+                                                     "INSERT INTO Kunden VALUES (1, 'Meier');").arg(mode));
+        QCOMPARE(TestDatabase::sqlite3(m_path, QStringLiteral("PRAGMA journal_mode")), mode.toLower());
+    } else {
+        QVERIFY2(file == tableMissing || file == readOnlyFile || file == readOnlyFolder, qPrintable(file));
+        TestDatabase::make(m_path);
+        if (file == tableMissing)
+            TestDatabase::sqlite3(m_path, QStringLiteral("DROP TABLE Telefon"));
+        // The programs' connection switches to WAL at its first write, and the file keeps it.
+        QCOMPARE(TestDatabase::sqlite3(m_path, QStringLiteral("PRAGMA journal_mode=WAL")), QStringLiteral("wal"));
+        if (file == readOnlyFile) {
+            QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ReadGroup));
+            if (::geteuid() == 0) // another owner
+                QCOMPARE(::chown(QFile::encodeName(m_path).constData(), 65534, 65534), 0);
+        } else if (file == readOnlyFolder) {
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        }
+    }
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QCOMPARE(entries, QStringList{QFileInfo(m_path).fileName()});
+}
