@@ -193,8 +193,8 @@ Recordset currentEvent(const QVariant &id)
 // the session), a tick queues the SMS of the pending events by itself; while any SMS pass
 // runs, a tick is skipped, so no SMS goes out twice within one tick.
 bool g_smsPassRunning = false;
-bool g_mailPassRunning = false;
-// The events the running mail pass is still to send, the one in its session first.
+// The events the running mail pass is still to send, the one in its session first; empty when
+// no mail pass runs (an event leaves only once its session is over).
 QList<qlonglong> g_mailAhead;
 
 class MailPassScope
@@ -202,15 +202,10 @@ class MailPassScope
 public:
     explicit MailPassScope(const QVariantList &ids)
     {
-        g_mailPassRunning = true;
         for (const QVariant &id : ids)
             g_mailAhead << id.toLongLong();
     }
-    ~MailPassScope()
-    {
-        g_mailPassRunning = false;
-        g_mailAhead.clear();
-    }
+    ~MailPassScope() { g_mailAhead.clear(); }
     MailPassScope(const MailPassScope &) = delete;
     MailPassScope &operator=(const MailPassScope &) = delete;
 };
@@ -330,7 +325,7 @@ void SendMessages(TcpClient &WinSock, SmsComponent &SMSSender)
 
 bool MailPassWaiting()
 {
-    return g_mailPassRunning && !g_smsPassRunning;
+    return !g_mailAhead.isEmpty() && !g_smsPassRunning;
 }
 
 void SendPendingSms(SmsComponent &SMSSender)

@@ -277,14 +277,14 @@ void SmsComponent::collectReportOutcomes(QList<Outcome> &outcomes, bool &changed
                 candidates.append(e);
         }
         std::sort(candidates.begin(), candidates.end(), [](const auto &a, const auto &b) {
-            return a->modifiedMs != b->modifiedMs ? a->modifiedMs < b->modifiedMs : a.key() < b.key();
+            return a->modifiedMs() != b->modifiedMs() ? a->modifiedMs() < b->modifiedMs() : a.key() < b.key();
         });
         for (const auto &e : std::as_const(candidates)) {
-            const QDateTime modified = QDateTime::fromMSecsSinceEpoch(e->modifiedMs);
+            const QDateTime modified = QDateTime::fromMSecsSinceEpoch(e->modifiedMs());
             for (const SmsState::Pending *p : byMessageId.value(e->messageId)) {
                 if (!e->from.isEmpty() && e->from != p->number)
                     continue;
-                if (e->modifiedMs < p->created.toMSecsSinceEpoch() - reportSlackMs)
+                if (e->modifiedMs() < p->created.toMSecsSinceEpoch() - reportSlackMs)
                     continue;
                 if (decided.contains(p->index))
                     continue;

@@ -65,7 +65,6 @@ bool StatusReportFolder::scan(qint64 notBeforeMs, const std::function<bool(const
         entry.modifiedNs = modifiedNs(file->st);
         entry.inode = quint64(file->st.st_ino);
         entry.lastScan = m_scan;
-        entry.modifiedMs = SpoolFileRead::modifiedMs(file->st);
         if (const auto report = SmstoolsFormat::parseStatusReport(file->head)) {
             entry.isReport = true;
             entry.messageId = report->messageId;

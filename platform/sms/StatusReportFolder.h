@@ -25,12 +25,12 @@ public:
         int messageId = -1;
         int status = -1;
         QString from;           // international digits, empty when the report names none
-        qint64 modifiedMs = 0;
+
+        qint64 modifiedMs() const { return modifiedNs / 1000000; }
     };
 
     explicit StatusReportFolder(const QString &path = QString()) : m_path(path) {}
 
-    QString path() const { return m_path; }
     QString filePath(const QByteArray &name) const;
 
     // Lists the folder. A regular file modified at or after `notBeforeMs` that is new or changed
