@@ -66,6 +66,10 @@ bool DatabaseFileCheck::usable(const QString &absolutePath, const QStringList &r
         return false;
     if (writable && !mayWrite(absolutePath))
         return false;
+    // Only the tables need a handle of its own: SQLite tells a file that is no database by its
+    // header (SQLITE_NOTADB) before it writes anything to it.
+    if (requiredTables.isEmpty())
+        return true;
 
     // A connection of either program keeps -wal and -shm beside the file while it is open. With no
     // journal there everything is in the file itself: an immutable look takes no lock and, unlike

@@ -105,7 +105,15 @@ void DbConnection::open(const QString &databasePath, const Requirements &require
         // also have changed since the look.
         if (requirements.writable && sqlite3_db_readonly(handle(), "main") == 1)
             raiseCannotOpen(path);
-        run(QStringLiteral("PRAGMA journal_mode=WAL"));
+        try {
+            run(QStringLiteral("PRAGMA journal_mode=WAL"));
+        } catch (const RuntimeError &e) {
+            // The switch reads the file's header first: a file that is no database fails here,
+            // with nothing written, and is refused as the look refuses one.
+            if ((e.number() & 0xff) == SQLITE_NOTADB)
+                raiseCannotOpen(path);
+            throw;
+        }
         run(QStringLiteral("PRAGMA synchronous=NORMAL"));
     } catch (...) {
         close();

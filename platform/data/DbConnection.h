@@ -15,13 +15,13 @@ struct sqlite3;
 
 // One connection to the alarm database (SQLite), with a connection name of its own.
 //
-// open() never creates a file: a missing database is an error. Before anything is written to the
-// file (the switch to WAL included) it is looked at read-only: a file that is not an SQLite
-// database, or that misses what the caller requires, is refused exactly as a missing one (error
-// 14, "unable to open database file (<path>) Error opening database"), and nothing is created
-// beside it. Every connection runs in WAL mode with a busy timeout, so the watcher and the
-// administration program never fail on each other's locks. Every failure throws RuntimeError
-// with the driver's code and text. Values always enter statements as bound parameters ("?").
+// open() never creates a file: a missing database is an error. Nothing is written to the file
+// (the switch to WAL included) before it is known to be an SQLite database with what the caller
+// requires; a file that is not is refused exactly as a missing one (error 14, "unable to open
+// database file (<path>) Error opening database"), and nothing is created beside it. Every
+// connection runs in WAL mode with a busy timeout, so the watcher and the administration program
+// never fail on each other's locks. Every failure throws RuntimeError with the driver's code and
+// text. Values always enter statements as bound parameters ("?").
 class DbConnection
 {
 public:

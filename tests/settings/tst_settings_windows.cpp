@@ -10,6 +10,7 @@
 #include "ModalRecorder.h"
 #include "PasswordAccessibility.h"
 #include "ProgramFolder.h"
+#include "StopOnFailure.h"
 #include "TestDatabase.h"
 #include "frmEMailParameter.h"
 #include "frmEinstellungen.h"
@@ -142,6 +143,23 @@ private:
         typeOver(box, keys);
         if (keys.isEmpty())
             child(box)->clear();
+    }
+
+    // A refused save: the window stays open with one exclamation box and no dialog, the focus in
+    // `box`, and `dump` still reads `before`. `text` gets the box's text.
+    void checkRefused(const ModalRecorder &modal, const QString &box, const QString &dump, const QString &before,
+                      QString *text = nullptr)
+    {
+        QVERIFY(m_window && m_window->isVisible());
+        const auto boxes = modal.of(ModalRequest::Kind::MessageBox);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.constFirst().style, MsgBoxStyle::OKOnly | MsgBoxStyle::Exclamation);
+        QCOMPARE(boxes.constFirst().title, QStringLiteral("Alarm"));
+        QVERIFY(modal.of(ModalRequest::Kind::Dialog).isEmpty());
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(box.toLatin1().constData()));
+        QCOMPARE(sql(dump), before);
+        if (text)
+            *text = boxes.constFirst().text;
     }
 
 private slots:
@@ -349,13 +367,7 @@ private slots:
         enter(box.toLatin1().constData(), keys);
         child<QPushButton>("cmdSave")->setFocus();
         QTest::mouseClick(child<QPushButton>("cmdSave"), Qt::LeftButton);
-        QVERIFY(m_window && m_window->isVisible());
-        const auto boxes = modal.of(ModalRequest::Kind::MessageBox);
-        QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes.constFirst().style, MsgBoxStyle::Exclamation);
-        QVERIFY(modal.of(ModalRequest::Kind::Dialog).isEmpty());
-        QCOMPARE(QApplication::focusWidget()->objectName(), box);
-        QCOMPARE(sql(dump), before);
+        STOP_ON_FAILURE(checkRefused(modal, box, dump, before));
     }
 
     // A stored value longer than a box's limit (or Qt's default one) is shown whole and counts
@@ -419,13 +431,10 @@ private slots:
             QCOMPARE(sql(column), stored);
             return;
         }
-        QVERIFY(m_window && m_window->isVisible());
-        const auto boxes = modal.of(ModalRequest::Kind::MessageBox);
-        QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes.constFirst().text, refusal);
-        QCOMPARE(QApplication::focusWidget(), shown);
+        QString text;
+        STOP_ON_FAILURE(checkRefused(modal, box, dump, before, &text));
+        QCOMPARE(text, refusal);
         QCOMPARE(shown->text(), stored);
-        QCOMPARE(sql(dump), before);
     }
 
     // The typing limit holds for keys only: a longer shown value takes no further digit, and
@@ -515,14 +524,10 @@ private slots:
             QCOMPARE(sql(column), text);
             return;
         }
-        QVERIFY(m_window && m_window->isVisible());
-        const auto boxes = modal.of(ModalRequest::Kind::MessageBox);
-        QCOMPARE(boxes.size(), 1);
-        QVERIFY2(boxes.constFirst().text.startsWith(u'"' + field + u'"'), qPrintable(boxes.constFirst().text));
-        QCOMPARE(boxes.constFirst().style, MsgBoxStyle::OKOnly | MsgBoxStyle::Exclamation);
-        QCOMPARE(QApplication::focusWidget(), edit);
+        QString refusal;
+        STOP_ON_FAILURE(checkRefused(modal, box, dump, before, &refusal));
+        QVERIFY2(refusal.startsWith(u'"' + field + u'"'), qPrintable(refusal));
         QCOMPARE(edit->text(), text);
-        QCOMPARE(sql(dump), before);
     }
 
     // Text events of a field in password mode reach assistive technology masked: the login box,
@@ -686,15 +691,10 @@ private slots:
                      QStringLiteral("mail.example.org|") + stored);
             return;
         }
-        QVERIFY(m_window && m_window->isVisible());
-        const auto boxes = modal.of(ModalRequest::Kind::MessageBox);
-        QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes.constFirst().text, message);
-        QCOMPARE(boxes.constFirst().style, MsgBoxStyle::OKOnly | MsgBoxStyle::Exclamation);
-        QVERIFY(modal.of(ModalRequest::Kind::Dialog).isEmpty());
-        QCOMPARE(QApplication::focusWidget(), child("txtSMTPPort"));
+        QString text;
+        STOP_ON_FAILURE(checkRefused(modal, QStringLiteral("txtSMTPPort"), dump, before, &text));
+        QCOMPARE(text, message);
         QCOMPARE(child("txtSMTPPort")->text(), keys);
-        QCOMPARE(sql(dump), before);
     }
 
     // A save the database refuses, or that finds no row, keeps the window with what was typed.
@@ -930,14 +930,10 @@ private slots:
         typeOver("txtPassword2", second);
         QCOMPARE(child("txtPassword1")->displayText(), QString(first.size(), u'*'));
         QTest::mouseClick(child<QPushButton>("cmdSave"), Qt::LeftButton);
-        QVERIFY(m_window && m_window->isVisible());
-        const auto boxes = modal.of(ModalRequest::Kind::MessageBox);
-        QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes.constFirst().text, QStringLiteral("Passwordeingaben sind unterschiedlich oder leer!"));
-        QCOMPARE(boxes.constFirst().style, MsgBoxStyle::OKOnly | MsgBoxStyle::Exclamation);
-        QCOMPARE(boxes.constFirst().title, QStringLiteral("Alarm"));
-        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtPassword1"));
-        QCOMPARE(sql(QStringLiteral("SELECT * FROM _PassWord")), before);
+        QString text;
+        STOP_ON_FAILURE(checkRefused(modal, QStringLiteral("txtPassword1"), QStringLiteral("SELECT * FROM _PassWord"),
+                                     before, &text));
+        QCOMPARE(text, QStringLiteral("Passwordeingaben sind unterschiedlich oder leer!"));
     }
 
     // Typing stops at 50 characters; a longer paste or set-text arrives whole and the save
@@ -959,12 +955,10 @@ private slots:
         iface->editableTextInterface()->replaceText(0, 0, longer);
         QCOMPARE(second->text(), longer);
         QTest::mouseClick(child<QPushButton>("cmdSave"), Qt::LeftButton);
-        QVERIFY(m_window && m_window->isVisible());
-        const auto boxes = modal.of(ModalRequest::Kind::MessageBox);
-        QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes.constFirst().text, QStringLiteral("Das Passwort darf höchstens 50 Zeichen lang sein!"));
-        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtPassword1"));
-        QCOMPARE(sql(QStringLiteral("SELECT * FROM _PassWord")), before);
+        QString text;
+        STOP_ON_FAILURE(checkRefused(modal, QStringLiteral("txtPassword1"), QStringLiteral("SELECT * FROM _PassWord"),
+                                     before, &text));
+        QCOMPARE(text, QStringLiteral("Das Passwort darf höchstens 50 Zeichen lang sein!"));
         typeOver("txtPassword1", QString(51, u'y'));
         QCOMPARE(first->text(), QString(50, u'y'));
     }
