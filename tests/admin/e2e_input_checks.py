@@ -20,7 +20,7 @@ sys.dont_write_bytecode = True  # keep the source tree clean of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_support as e2e  # noqa: E402
 from e2e_roster import STAFF as PERSONS, swap_refuses  # noqa: E402
-from e2e_windows import TAB, logged_in_walk, row, stored_interval_shown_whole  # noqa: E402
+from e2e_windows import logged_in_walk, row, stored_interval_shown_whole  # noqa: E402
 
 TOTAL_LIMIT_S = 180
 BAD_NUMBER_TEXT = "Bitte in der Spalte No. eine ganze Zahl ab 1 eintragen, nur aus Ziffern und ohne führende 0!"
@@ -34,7 +34,7 @@ def number_zero_refused(pyatspi, session, program, db):
     # No., Vorname, Name, Strasse, PLZ, Ort
     for text in ("0", "Erika", "Muster", "Hauptstr 1", "12345", "Hier"):
         session.keys.type(text)
-        session.keys.key(TAB)
+        session.keys.key(e2e.TAB)
     time.sleep(0.5)
     program.press_button(window, "Speichern")
     box = e2e.wait_for("message '%s'" % BAD_NUMBER_TEXT, lambda: program.window_with_text(BAD_NUMBER_TEXT), 30)
