@@ -11,11 +11,9 @@ then starts Alarm three times:
 Exit 77 (skipped) when the display, the session bus or the accessibility bus is not there.
 """
 import os
-import shutil
 import sqlite3
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean of caches
@@ -23,7 +21,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_support as e2e  # noqa: E402
 
 TOTAL_LIMIT_S = 420
-WRONG_TEXT = "Ungültiges Kennwort"
 
 
 def login_word(db, menue):
@@ -47,98 +44,81 @@ def menu_login(pyatspi, program, keys, main_window, item_letter, user):
     program.press_button(dialog, "OK")
 
 
-def inner(args):
-    if not e2e.bus_reachable():
-        return e2e.skip("the accessibility bus cannot be reached")
-    import pyatspi
-
-    work = tempfile.mkdtemp(prefix="alarm-e2e-")
-    folder, db = e2e.program_folder(args, work)
+def walk(run):
+    pyatspi, db = run.pyatspi, run.db
     with sqlite3.connect(db) as cn:
         cn.execute("INSERT INTO Meldungsevent (Zeitstempel, Meldungstext, Status, StatusSMS, StatusEMail, GesendetAn) "
                    "VALUES ('2026-12-17 08:00:00', 'Ereignis aus dem Test', 100, 100, 998, 'Muster')")
-    log = os.path.join(work, "alarm.log")
-    title = "Alarm  Version " + args.version
     hash_limit_s = 120
-    program = None
+    # 1. First start on the delivered password in clear.
+    program = run.start()
+    e2e.wait_for("Alarm on the accessibility bus", program.app, 60)
+    program.refused_then_accepted("Alarm", "alarm", hash_limit_s)
+    main_window = program.main_window(run.title)
+    stored = login_word(db, "Administrator")
+    assert stored.startswith("$pbkdf2-sha256$600000$"), "the password was not stored hashed"
+    assert "alarm" not in stored
+    assert program.process.poll() is None, "Alarm ended after a successful login"
+
+    # The event-log window, after its own password.
+    app = program.app()
+    item = e2e.find(app, lambda n: n.getRole() == pyatspi.ROLE_MENU_ITEM
+                    and e2e.name_of(n) == "Fehlermeldungen anzeigen")
+    assert item is not None, "no menu item 'Fehlermeldungen anzeigen'"
+    keys = e2e.Keyboard(pyatspi)
+    menu_login(pyatspi, program, keys, main_window, "f", "Fehlermeldungen")
+    not_a_control = (pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON)
+    events = e2e.wait_for("window 'Fehlermeldungen anzeigen'",
+                          lambda: e2e.find(program.app(), lambda n: e2e.name_of(n) == "Fehlermeldungen anzeigen"
+                                           and n.getRole() not in not_a_control), hash_limit_s)
+    e2e.wait_for("the event row in the grid",
+                 lambda: e2e.find(events, lambda n: n.getRole() == pyatspi.ROLE_TABLE_CELL
+                                  and e2e.name_of(n) == "Ereignis aus dem Test"), 30)
+
+    # The roster's month window, after its own password.
+    menu_login(pyatspi, program, keys, main_window, "e", "Einsatzplan")
+    plan = e2e.wait_for("window 'Einsatzplan'",
+                        lambda: e2e.find(program.app(), lambda n: e2e.name_of(n) == "Einsatzplan"
+                                         and n.getRole() not in not_a_control + (pyatspi.ROLE_TABLE,)),
+                        hash_limit_s)
+    e2e.wait_for("the month grid's cells",
+                 lambda: e2e.find(plan, lambda n: n.getRole() == pyatspi.ROLE_TABLE_CELL), 30)
+    assert program.button(plan, "Setzen") is not None
+    program.stop()
+
+    # 2. Second start: the hashed password.
+    program = run.start()
+    e2e.wait_for("Alarm on the accessibility bus", program.app, 60)
+    program.refused_then_accepted("alarm2", "alarm", hash_limit_s)
+    program.main_window(run.title)
+    assert program.process.poll() is None
+    program.stop()
+
+    # 3. Escape at the login ends the program.
+    before = login_word(db, "Administrator")
+    program = run.start()
+    dialog = e2e.wait_for("login dialog", program.login_dialog, 60)
+    program.type_password(dialog, "alarm")
+    field = e2e.find(dialog, lambda n: n.getRole() == pyatspi.ROLE_PASSWORD_TEXT)
     try:
-        # 1. First start on the delivered password in clear.
-        program = e2e.Program(pyatspi, folder, log)
-        e2e.wait_for("Alarm on the accessibility bus", program.app, 60)
-        program.refused_then_accepted("Alarm", "alarm", hash_limit_s, WRONG_TEXT)
-        main_window = program.main_window(title)
-        stored = login_word(db, "Administrator")
-        assert stored.startswith("$pbkdf2-sha256$600000$"), "the password was not stored hashed"
-        assert "alarm" not in stored
-        assert program.process.poll() is None, "Alarm ended after a successful login"
+        field.queryComponent().grabFocus()
+    except Exception:
+        pass
+    time.sleep(0.3)
+    pressed = time.monotonic()
+    keys.generate(e2e.ESCAPE, None, pyatspi.KEY_SYM)
+    try:
+        rc = program.process.wait(10)
+    except subprocess.TimeoutExpired:
+        raise AssertionError("Alarm still runs 10 s after Escape")
+    took = time.monotonic() - pressed
+    assert took <= 3.0, "Escape took %.1f s to end the program" % took
+    assert rc != 0, "a cancelled login ended with status 0"
+    assert login_word(db, "Administrator") == before
 
-        # The event-log window, after its own password.
-        app = program.app()
-        item = e2e.find(app, lambda n: n.getRole() == pyatspi.ROLE_MENU_ITEM
-                        and e2e.name_of(n) == "Fehlermeldungen anzeigen")
-        assert item is not None, "no menu item 'Fehlermeldungen anzeigen'"
-        keys = e2e.Keyboard(pyatspi)
-        menu_login(pyatspi, program, keys, main_window, "f", "Fehlermeldungen")
-        not_a_control = (pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON)
-        events = e2e.wait_for("window 'Fehlermeldungen anzeigen'",
-                              lambda: e2e.find(program.app(), lambda n: e2e.name_of(n) == "Fehlermeldungen anzeigen"
-                                               and n.getRole() not in not_a_control), hash_limit_s)
-        e2e.wait_for("the event row in the grid",
-                     lambda: e2e.find(events, lambda n: n.getRole() == pyatspi.ROLE_TABLE_CELL
-                                      and e2e.name_of(n) == "Ereignis aus dem Test"), 30)
 
-        # The roster's month window, after its own password.
-        menu_login(pyatspi, program, keys, main_window, "e", "Einsatzplan")
-        plan = e2e.wait_for("window 'Einsatzplan'",
-                            lambda: e2e.find(program.app(), lambda n: e2e.name_of(n) == "Einsatzplan"
-                                             and n.getRole() not in not_a_control + (pyatspi.ROLE_TABLE,)),
-                            hash_limit_s)
-        e2e.wait_for("the month grid's cells",
-                     lambda: e2e.find(plan, lambda n: n.getRole() == pyatspi.ROLE_TABLE_CELL), 30)
-        assert program.button(plan, "Setzen") is not None
-        program.stop()
-
-        # 2. Second start: the hashed password.
-        program = e2e.Program(pyatspi, folder, log)
-        e2e.wait_for("Alarm on the accessibility bus", program.app, 60)
-        program.refused_then_accepted("alarm2", "alarm", hash_limit_s, WRONG_TEXT)
-        program.main_window(title)
-        assert program.process.poll() is None
-        program.stop()
-
-        # 3. Escape at the login ends the program.
-        before = login_word(db, "Administrator")
-        program = e2e.Program(pyatspi, folder, log)
-        dialog = e2e.wait_for("login dialog", program.login_dialog, 60)
-        program.type_password(dialog, "alarm")
-        field = e2e.find(dialog, lambda n: n.getRole() == pyatspi.ROLE_PASSWORD_TEXT)
-        try:
-            field.queryComponent().grabFocus()
-        except Exception:
-            pass
-        time.sleep(0.3)
-        pressed = time.monotonic()
-        keys.generate(e2e.ESCAPE, None, pyatspi.KEY_SYM)
-        try:
-            rc = program.process.wait(10)
-        except subprocess.TimeoutExpired:
-            raise AssertionError("Alarm still runs 10 s after Escape")
-        took = time.monotonic() - pressed
-        assert took <= 3.0, "Escape took %.1f s to end the program" % took
-        assert rc != 0, "a cancelled login ended with status 0"
-        assert login_word(db, "Administrator") == before
-        program.stop()
-        program = None
-        print("PASS", flush=True)
-        return 0
-    except (AssertionError, TimeoutError) as e:
-        print("FAIL: %s" % e, flush=True)
-        e2e.print_log(log)
-        return 1
-    finally:
-        if program is not None:
-            program.stop()
-        shutil.rmtree(work, ignore_errors=True)
+def inner(args):
+    return e2e.throwaway_run(args, "alarm-e2e-", walk)
 
 
 if __name__ == "__main__":

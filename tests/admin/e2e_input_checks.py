@@ -2,14 +2,13 @@
 """Input that would reach the wrong row or store what nobody typed, refused by the real Alarm.
 
 Outer run: starts itself again inside xvfb-run and dbus-run-session, all under one time limit.
-Inner run, on a throw-away program folder with a fresh database and three persons:
-  1. in "Personal" a new person with the number "0" (the roster's "nobody") is typed into the
-     add row and saved; the save is refused with the message that names the column "No.", the
-     window stays open with the row, and nothing reaches the table;
-  2. a stored interval of 123456 is shown whole in its window, and a save refuses it;
-  3. in the swap dialog, "Zehnx" set into a combo without keys is refused at "Tauschen" and no
-     roster row changes.
-Pictures go to e2e-screenshots/ (staff_number_0, interval-123456, roster_swap*).
+Inner run, on a throw-away program folder with a fresh database and three persons: in
+"Personal" a new person with the number "0" (the roster's "nobody") is typed into the add row
+and saved; the save is refused with the message that names the column "No.", the window stays
+open with the row, and nothing reaches the table. The other refused input is walked where its
+window is: a stored interval of 123456 in e2e_windows, "Zehnx" in the swap dialog in e2e_roster
+(there with slots that a wrong swap would change).
+The picture goes to e2e-screenshots/staff_number_0.png.
 Exit 77 (skipped) when the display, the session bus or the accessibility bus is not there.
 """
 import os
@@ -19,8 +18,8 @@ import time
 sys.dont_write_bytecode = True  # keep the source tree clean of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_support as e2e  # noqa: E402
-from e2e_roster import STAFF as PERSONS, swap_refuses  # noqa: E402
-from e2e_windows import TAB, logged_in_walk, row, stored_interval_shown_whole  # noqa: E402
+from e2e_roster import STAFF as PERSONS  # noqa: E402
+from e2e_windows import logged_in_walk, row  # noqa: E402
 
 TOTAL_LIMIT_S = 180
 BAD_NUMBER_TEXT = "Bitte in der Spalte No. eine ganze Zahl ab 1 eintragen, nur aus Ziffern und ohne führende 0!"
@@ -34,7 +33,7 @@ def number_zero_refused(pyatspi, session, program, db):
     # No., Vorname, Name, Strasse, PLZ, Ort
     for text in ("0", "Erika", "Muster", "Hauptstr 1", "12345", "Hier"):
         session.keys.type(text)
-        session.keys.key(TAB)
+        session.keys.key(e2e.TAB)
     time.sleep(0.5)
     program.press_button(window, "Speichern")
     box = e2e.wait_for("message '%s'" % BAD_NUMBER_TEXT, lambda: program.window_with_text(BAD_NUMBER_TEXT), 30)
@@ -56,9 +55,6 @@ def number_zero_refused(pyatspi, session, program, db):
 
 def walk(pyatspi, program, session, db, _):
     number_zero_refused(pyatspi, session, program, db)
-    stored_interval_shown_whole(program, session, db)
-    month = session.open("e", "Einsatzplan", password="alarm")
-    swap_refuses(pyatspi, session, program, db, month)
 
 
 def inner(args):

@@ -14,9 +14,7 @@ Exit 77 (skipped) when the display, the session bus or the accessibility bus is 
 """
 import datetime
 import os
-import shutil
 import sqlite3
-import subprocess
 import sys
 import time
 
@@ -26,7 +24,6 @@ import e2e_support as e2e  # noqa: E402
 from e2e_windows import logged_in_walk, row  # noqa: E402
 
 TOTAL_LIMIT_S = 170
-SPACE = 0x20
 REFUSAL = "Bitte wählen Sie beide Personen aus der Liste aus!"
 MONTHS = ("Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec")
 STAFF = (("1", "Anna", "Roth", 0x0000FF), ("10", "Zoe", "Zehn", 0xFF0000), ("2", "Bert", "Zwei", 0x00FF00))
@@ -34,24 +31,9 @@ STAFF = (("1", "Anna", "Roth", 0x0000FF), ("10", "Zoe", "Zehn", 0xFF0000), ("2",
 
 def picker_text(day):
     """A date as the pickers show it: "6 Dec 2026" in the C locale, "06.12.2026" in German."""
-    if os.environ.get("LC_ALL", "").startswith("de"):
+    if e2e.LOCALE.startswith("de"):
         return "%02d.%02d.%d" % (day.day, day.month, day.year)
     return "%d %s %d" % (day.day, MONTHS[day.month - 1], day.year)
-
-
-def window_shot(name, title):
-    """The screen as e2e.screenshot saves it, and the top-level window with this title on its
-    own: without a window manager a dialog's contents may be missing from the root picture."""
-    e2e.screenshot(name)
-    folder = os.environ.get("ALARM_E2E_SCREENSHOTS") or os.path.join(os.getcwd(), "e2e-screenshots")
-    if shutil.which("xwininfo") is None:
-        return
-    tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
-    ids = [line.split()[0] for line in tree.splitlines() if '"%s"' % title in line]
-    if ids:
-        with open(os.path.join(folder, name + "_window.png"), "wb") as out:
-            subprocess.run("xwd -silent -id %s | xwdtopnm 2>/dev/null | pnmtopng 2>/dev/null" % ids[0],
-                           shell=True, stdout=out)
 
 
 def roster(db):
@@ -111,7 +93,7 @@ def month_by_keyboard(pyatspi, session, program, db):
     setzen = program.button(window, "Setzen")
     setzen.queryComponent().grabFocus()
     e2e.wait_for("focus on 'Setzen'", lambda: focused(pyatspi, setzen), 10)
-    keys.key(SPACE)
+    keys.key(e2e.SPACE)
     count = "SELECT COUNT(*) FROM Einsatz WHERE Bediener = '10' AND Datum IN (?, ?) AND Uhrzeit BETWEEN '08:00' AND '16:00'"
     stored = e2e.wait_for("the assigned slots", lambda: (lambda n: n if n == 34 else None)(
         row(db, count, (saturday.isoformat(), sunday.isoformat()))[0]), 15)
@@ -145,11 +127,11 @@ def swap_refuses(pyatspi, session, program, db, window):
     # Text that arrives without keys: the combo's earlier choice (Zehn) must not count.
     old.queryEditableText().setTextContents("Zehnx")
     e2e.wait_for("'Zehnx' shown", lambda: e2e.text_of(old) == "Zehnx", 10)
-    window_shot("roster_swap", "Personal tauschen")
+    e2e.screenshot("roster_swap")
     before = roster(db)
     program.press_button(dialog, "Tauschen")
     box = e2e.wait_for("the refusal", lambda: program.window_with_text(REFUSAL), 30)
-    window_shot("roster_swap_refused", e2e.name_of(box))
+    e2e.screenshot("roster_swap_refused")
     program.press_button(box, "OK")
     e2e.wait_for("the refusal to close", lambda: program.window_with_text(REFUSAL) is None, 30)
     assert roster(db) == before, "a refused swap changed the roster"

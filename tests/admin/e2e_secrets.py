@@ -10,9 +10,7 @@ any of the typed text: the field's events hold "*" only.
 Exit 77 (skipped) when the display, the session bus or the accessibility bus is not there.
 """
 import os
-import shutil
 import sys
-import tempfile
 import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean of caches
@@ -23,8 +21,6 @@ TOTAL_LIMIT_S = 240
 LOGIN_LIMIT_S = 120
 WRONG = "Geheim-4711"
 RIGHT = "alarm"
-RETURN = 0xff0d
-REFUSAL = "Ungültiges Kennwort"
 
 
 class Listener:
@@ -74,61 +70,51 @@ def type_password(pyatspi, listener, keys, dialog, text):
     listener.pump(0.5)
 
 
-def inner(args):
-    if not e2e.bus_reachable():
-        return e2e.skip("the accessibility bus cannot be reached")
-    import pyatspi
-
-    work = tempfile.mkdtemp(prefix="alarm-e2e-secrets-")
-    folder, _ = e2e.program_folder(args, work)
-    log = os.path.join(work, "alarm.log")
-    program = None
+def walk(run):
+    pyatspi = run.pyatspi
     listener = Listener(pyatspi)
     try:
-        program = e2e.Program(pyatspi, folder, log)
+        program = run.start()
         keys = e2e.Keyboard(pyatspi)
         dialog = listener.wait_for("login dialog", program.login_dialog, 60)
 
         # A wrong password, typed key by key, then refused: the dialog selects it whole.
         type_password(pyatspi, listener, keys, dialog, WRONG)
-        keys.key(RETURN)
-        box = listener.wait_for("refusal message", lambda: program.window_with_text(REFUSAL), LOGIN_LIMIT_S)
+        keys.key(e2e.RETURN)
+        box = listener.wait_for("refusal message", lambda: program.window_with_text(e2e.PASSWORD_REFUSAL),
+                                LOGIN_LIMIT_S)
         program.press_button(box, "OK")
-        listener.wait_for("refusal message to close", lambda: program.window_with_text(REFUSAL) is None, 30)
+        listener.wait_for("refusal message to close",
+                          lambda: program.window_with_text(e2e.PASSWORD_REFUSAL) is None, 30)
 
         # The right one typed over it, then accepted.
         dialog = listener.wait_for("login dialog", program.login_dialog, 30)
         type_password(pyatspi, listener, keys, dialog, RIGHT)
-        keys.key(RETURN)
+        keys.key(e2e.RETURN)
         listener.wait_for("login dialog to close", lambda: program.login_dialog() is None, LOGIN_LIMIT_S)
         listener.pump(1.0)
-
-        field_events = [e for e in listener.events if e[1] == pyatspi.ROLE_PASSWORD_TEXT]
-        inserted = "".join(e[4] for e in field_events if e[0].endswith(":insert"))
-        removed = [e for e in field_events if e[0].endswith(":delete")]
-        print("%d text-changed events, %d of the password field" % (len(listener.events), len(field_events)),
-              flush=True)
-        # The field still says that it changed: one insertion per typed character, and the
-        # wrong password leaving it when the right one was typed over it.
-        assert len(inserted) >= len(WRONG) + len(RIGHT), \
-            "the password field announced %d inserted characters" % len(inserted)
-        assert any(e[3] == len(WRONG) for e in removed), "no removal of the refused password was announced"
-        for event in field_events:
-            assert set(event[4]) <= {"*"}, "the password field sent its text: %r" % (event[:4],)
-        for event in listener.events:
-            for secret in (WRONG, RIGHT, "4711", "Geheim"):
-                assert secret not in event[4], "an event carried typed password text (%s)" % event[0]
-        print("PASS", flush=True)
-        return 0
-    except (AssertionError, TimeoutError) as e:
-        print("FAIL: %s" % e, flush=True)
-        e2e.print_log(log)
-        return 1
     finally:
         listener.stop()
-        if program is not None:
-            program.stop()
-        shutil.rmtree(work, ignore_errors=True)
+
+    field_events = [e for e in listener.events if e[1] == pyatspi.ROLE_PASSWORD_TEXT]
+    inserted = "".join(e[4] for e in field_events if e[0].endswith(":insert"))
+    removed = [e for e in field_events if e[0].endswith(":delete")]
+    print("%d text-changed events, %d of the password field" % (len(listener.events), len(field_events)),
+          flush=True)
+    # The field still says that it changed: one insertion per typed character, and the
+    # wrong password leaving it when the right one was typed over it.
+    assert len(inserted) >= len(WRONG) + len(RIGHT), \
+        "the password field announced %d inserted characters" % len(inserted)
+    assert any(e[3] == len(WRONG) for e in removed), "no removal of the refused password was announced"
+    for event in field_events:
+        assert set(event[4]) <= {"*"}, "the password field sent its text: %r" % (event[:4],)
+    for event in listener.events:
+        for secret in (WRONG, RIGHT, "4711", "Geheim"):
+            assert secret not in event[4], "an event carried typed password text (%s)" % event[0]
+
+
+def inner(args):
+    return e2e.throwaway_run(args, "alarm-e2e-secrets-", walk)
 
 
 if __name__ == "__main__":

@@ -10,7 +10,17 @@ import time
 
 SKIP = 77
 ALT_L = 64  # key code of the left Alt key in the X server's standard key map
+CONTROL_L = 37  # key code of the left Control key in the X server's standard key map
 ESCAPE = 0xff1b
+RETURN = 0xff0d
+TAB = 0xff09
+HOME = 0xff50
+END = 0xff57
+SPACE = 0x20
+PASSWORD_REFUSAL = "Ungültiges Kennwort"
+# The programs run in the C locale unless the run asks for another (ALARM_E2E_LOCALE=de_DE.UTF-8
+# shows the windows as a German user sees them); the dates typed into their pickers follow it.
+LOCALE = os.environ.get("ALARM_E2E_LOCALE") or "C.UTF-8"
 
 
 def skip(reason):
@@ -125,6 +135,7 @@ class Program:
         env = dict(os.environ)
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         env["QT_ACCESSIBILITY"] = "1"
+        env["LC_ALL"] = LOCALE
         env.pop("QT_QPA_PLATFORM", None)
         self.process = subprocess.Popen([os.path.join(folder, executable)] + list(arguments), cwd=folder,
                                         env=env, stdout=self.log, stderr=self.log, start_new_session=True)
@@ -182,7 +193,7 @@ class Program:
         self.press_button(dialog, "OK")
         wait_for("login dialog to close", lambda: self.login_dialog() is None, limit_s)
 
-    def refused_then_accepted(self, wrong, right, limit_s, refusal="Ungültiges Kennwort"):
+    def refused_then_accepted(self, wrong, right, limit_s, refusal=PASSWORD_REFUSAL):
         dialog = wait_for("login dialog", self.login_dialog, 60)
         self.type_password(dialog, wrong)
         self.press_button(dialog, "OK")
@@ -286,6 +297,54 @@ def program_folder(args, work, whole=False):
     subprocess.run([args.cmake, "-DSQLITE3=" + args.sqlite3, "-DSCHEMA=" + args.schema, "-DSEED=" + args.seed,
                     "-DOUT=" + db, "-P", args.make_database], check=True, capture_output=True)
     return folder, db
+
+
+class Run:
+    """One inner run: its throw-away program folder and the programs started from it."""
+
+    def __init__(self, pyatspi, args, work):
+        self.pyatspi = pyatspi
+        self.work = work
+        self.title = "Alarm  Version " + args.version
+        self.running = []
+        self.logs = []
+
+    def start(self, executable="Alarm", log="alarm.log"):
+        """The program started from the folder, its output appended to <work>/<log>."""
+        path = os.path.join(self.work, log)
+        if path not in self.logs:
+            self.logs.append(path)
+        program = Program(self.pyatspi, self.folder, path, executable)
+        self.running.append(program)
+        return program
+
+
+def throwaway_run(args, prefix, body, whole=False, failure_shot=None):
+    """The frame of every inner run: skipped without the accessibility bus; a throw-away program
+    folder (see program_folder) in a new temporary folder named `prefix`...; then `body(run)`.
+    PASS, or FAIL with a picture and the output of every program started; the programs are
+    stopped and the folder removed in every case."""
+    if not bus_reachable():
+        return skip("the accessibility bus cannot be reached")
+    import pyatspi
+
+    run = Run(pyatspi, args, tempfile.mkdtemp(prefix=prefix))
+    try:
+        run.folder, run.db = program_folder(args, run.work, whole)
+        body(run)
+        print("PASS", flush=True)
+        return 0
+    except (AssertionError, TimeoutError) as e:
+        print("FAIL: %s" % e, flush=True)
+        if failure_shot:
+            screenshot(failure_shot)
+        for log in run.logs:
+            print_log(log)
+        return 1
+    finally:
+        for program in run.running:
+            program.stop()
+        shutil.rmtree(run.work, ignore_errors=True)
 
 
 def print_log(log):

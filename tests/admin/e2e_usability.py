@@ -25,7 +25,7 @@ sys.dont_write_bytecode = True  # keep the source tree clean of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_support as e2e  # noqa: E402
 from e2e_roster import STAFF, month_by_keyboard  # noqa: E402
-from e2e_windows import RETURN, logged_in_walk  # noqa: E402
+from e2e_windows import logged_in_walk  # noqa: E402
 
 TOTAL_LIMIT_S = 220
 SCREEN = (1280, 1024)
@@ -36,8 +36,8 @@ CHILD_WINDOWS = [
     (["f"], "Fehlermeldungen anzeigen", "alarm", ("Schließen",)),
     (["e"], "Einsatzplan", "alarm", ("Schließen",)),
     (["p"], "Personal", "alarm", ("Abbrechen",)),
-    (["m", RETURN], "Meldungen parametrieren", "alarm", ("Abbrechen",)),
-    (["m", "m", RETURN], "E-Mail Parameter", None, ("Abbrechen",)),
+    (["m", e2e.RETURN], "Meldungen parametrieren", "alarm", ("Abbrechen",)),
+    (["m", "m", e2e.RETURN], "E-Mail Parameter", None, ("Abbrechen",)),
     (["t"], "Telefoneinstellungen", "alarm", ("Abbrechen",)),
     (["s"], "allgemeine Einstellungen", None, ("Abbrechen",)),
     (["a"], "Administrator Passwort ändern", "alarm", ("Abbrechen",)),
@@ -154,30 +154,11 @@ def information_window(pyatspi, program, session, opened_log):
     e2e.wait_for("the information window to close", lambda: splash_window(program) is None, 15)
 
 
-def open_login(session, key):
-    """Alt+M and the entry's key, by mouse when the keyboard went astray; the login dialog."""
-    for by_mouse in (False, True):
-        if by_mouse:
-            session.keys.key(e2e.ESCAPE)
-            session.keys.key(e2e.ESCAPE)
-            session.click_module_menu()
-        else:
-            session.focus_main()
-            session.keys.alt("m")
-        session.keys.key(ord(key))
-        try:
-            return e2e.wait_for("login dialog", session.program.login_dialog, 30 if by_mouse else 4)
-        except TimeoutError:
-            if by_mouse:
-                raise
-    return None
-
-
 def error_dialog(pyatspi, program, session, db):
     """A login whose password row is missing is an error the error dialog reports."""
     with sqlite3.connect(db) as cn:
         cn.execute("DELETE FROM _PassWord WHERE Menue = 'Telefon'")
-    dialog = open_login(session, "t")
+    dialog = session.choose("t", "login dialog", program.login_dialog)
     program.type_password(dialog, "alarm")
     program.press_button(dialog, "OK")
     errors = e2e.wait_for("the error dialog", lambda: program.window_with_text("Exit Application")

@@ -14,10 +14,8 @@ Inner run, on a throw-away program folder with a fresh database:
 Exit 77 (skipped) when the display, the session bus or the accessibility bus is not there.
 """
 import os
-import shutil
 import sqlite3
 import sys
-import tempfile
 import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean of caches
@@ -31,12 +29,6 @@ DISCARD_TEXT = "Wollen Sie die Änderungen wirklich verwerfen?"
 RANGE_TEXT = "\"Fehlerabfrageintervall\" muss eine ganze Zahl von 1 bis 99999 sein."
 NEW_PASSWORD = "Neu-4711"
 INTERVALS = "SELECT Meldungsintervall, Fehlerintervall FROM Einstellungen"
-RETURN = 0xff0d
-TAB = 0xff09
-HOME = 0xff50
-END = 0xff57
-SPACE = 0x20
-CONTROL_L = 37  # key code of the left Control key in the X server's standard key map
 EVENT_TEXT = "Testdatei ist da"
 MAIL_TO = "bereitschaft@example.org"
 
@@ -77,14 +69,10 @@ class Session:
                         and n.getRole() not in not_a_window
                         and e2e.find(n, lambda b: b.getRole() == self.pyatspi.ROLE_PUSH_BUTTON) is not None)
 
-    def open(self, item_keys, title, password=None):
-        """Alt+M, then the item's keys (a letter two items share selects only: Return chooses).
-        Without a window manager a closed message box may leave the main window without the
-        keyboard; then the user clicks the menu instead of Alt+M."""
-        def arrived():
-            if password is not None:
-                return self.program.login_dialog()
-            return self.child_window(title)
+    def choose(self, item_keys, what, arrived):
+        """Alt+M, then the item's keys (a letter two items share selects only: Return chooses);
+        returns what `arrived()` gives then. Without a window manager a closed message box may
+        leave the main window without the keyboard; then the user clicks the menu instead of Alt+M."""
         for by_mouse in (False, True):
             if by_mouse:
                 self.keys.key(e2e.ESCAPE)
@@ -97,15 +85,20 @@ class Session:
                 self.keys.key(key if isinstance(key, int) else ord(key))
                 time.sleep(0.3)
             try:
-                e2e.wait_for("window '%s'" % title, arrived, 30 if by_mouse else 4)
-                break
+                return e2e.wait_for(what, arrived, 30 if by_mouse else 4)
             except TimeoutError as e:
                 if by_mouse:
                     shown = [e2e.name_of(w) for w in self.program.windows()]
                     raise TimeoutError("%s (top-level windows: %r)" % (e, shown))
-        if password is not None:
-            self.program.login(password, LOGIN_LIMIT_S)
-        return e2e.wait_for("window '%s'" % title, lambda: self.child_window(title), 30)
+
+    def open(self, item_keys, title, password=None):
+        """The child window chosen from the menu, after its own password where it has one."""
+        what = "window '%s'" % title
+        if password is None:
+            return self.choose(item_keys, what, lambda: self.child_window(title))
+        self.choose(item_keys, what, self.program.login_dialog)
+        self.program.login(password, LOGIN_LIMIT_S)
+        return e2e.wait_for(what, lambda: self.child_window(title), 30)
 
     def field(self, window, label):
         roles = (self.pyatspi.ROLE_TEXT, self.pyatspi.ROLE_PASSWORD_TEXT, self.pyatspi.ROLE_ENTRY)
@@ -148,50 +141,25 @@ class Session:
         focused = self.pyatspi.STATE_FOCUSED
         e2e.wait_for("focus in the grid '%s'" % name, lambda: grid.getState().contains(focused)
                      or e2e.find(grid, lambda n: n.getState().contains(focused)), 10)
-        self.keys.generate(CONTROL_L, None, self.pyatspi.KEY_PRESS)
-        self.keys.key(END)
-        self.keys.generate(CONTROL_L, None, self.pyatspi.KEY_RELEASE)
-        self.keys.key(HOME)
+        self.keys.generate(e2e.CONTROL_L, None, self.pyatspi.KEY_PRESS)
+        self.keys.key(e2e.END)
+        self.keys.generate(e2e.CONTROL_L, None, self.pyatspi.KEY_RELEASE)
+        self.keys.key(e2e.HOME)
 
 
 def logged_in_walk(args, prefix, walk, persons=(), prepare=None, failure_shot=None):
     """The frame of a script that works the logged-in Alarm on a throw-away program folder:
     `persons` (lfdNr, Vorname, Name, ColBed) in Personal and `prepare(work, db)` before the start,
-    the login, then `walk(pyatspi, program, session, db, prepared)` with what `prepare` returned.
-    PASS or FAIL (with a picture and the program's output); the program is stopped and the
-    folder removed in every case."""
-    if not e2e.bus_reachable():
-        return e2e.skip("the accessibility bus cannot be reached")
-    import pyatspi
-
-    # The C locale unless the run asks for another (ALARM_E2E_LOCALE=de_DE.UTF-8 shows the
-    # windows as a German user sees them); the date pickers follow it.
-    os.environ["LC_ALL"] = os.environ.get("ALARM_E2E_LOCALE") or "C.UTF-8"
-    work = tempfile.mkdtemp(prefix=prefix)
-    folder, db = e2e.program_folder(args, work, whole=True)
-    with sqlite3.connect(db) as cn:
-        cn.executemany("INSERT INTO Personal (lfdNr, Vorname, Name, ColBed) VALUES (?, ?, ?, ?)", persons)
-    prepared = prepare(work, db) if prepare else None
-    log = os.path.join(work, "alarm.log")
-    program = None
-    try:
-        program = e2e.Program(pyatspi, folder, log)
+    the login, then `walk(pyatspi, program, session, db, prepared)` with what `prepare` returned."""
+    def body(run):
+        with sqlite3.connect(run.db) as cn:
+            cn.executemany("INSERT INTO Personal (lfdNr, Vorname, Name, ColBed) VALUES (?, ?, ?, ?)", persons)
+        prepared = prepare(run.work, run.db) if prepare else None
+        program = run.start()
         e2e.wait_for("Alarm on the accessibility bus", program.app, 60)
         program.login("alarm", LOGIN_LIMIT_S)
-        session = Session(pyatspi, program, "Alarm  Version " + args.version)
-        walk(pyatspi, program, session, db, prepared)
-        print("PASS", flush=True)
-        return 0
-    except (AssertionError, TimeoutError) as e:
-        print("FAIL: %s" % e, flush=True)
-        if failure_shot:
-            e2e.screenshot(failure_shot)
-        e2e.print_log(log)
-        return 1
-    finally:
-        if program is not None:
-            program.stop()
-        shutil.rmtree(work, ignore_errors=True)
+        walk(run.pyatspi, program, Session(run.pyatspi, program, run.title), run.db, prepared)
+    return e2e.throwaway_run(args, prefix, body, whole=True, failure_shot=failure_shot)
 
 
 def stored_interval_shown_whole(program, session, db):
@@ -216,7 +184,7 @@ def stored_interval_shown_whole(program, session, db):
 
 def settings_windows(pyatspi, program, session, db):
     # "E-&Mail Parameter" shares its access key with "&Meldungen parametrieren" (first in the menu).
-    window = session.open(["m", "m", RETURN], "E-Mail Parameter")
+    window = session.open(["m", "m", e2e.RETURN], "E-Mail Parameter")
     program.press_button(window, "Abbrechen")
     session.gone("E-Mail Parameter")
 
@@ -276,10 +244,10 @@ def staff_entered(pyatspi, session, program, db):
     # No., Vorname, Name, Strasse, PLZ, Ort, Telefon, SMS Dienst, SMS, E-Mail Adresse, E-Mail
     for text in ("7", "Erika", "Muster", "Hauptstr 1", "12345", "Hier", "", "", ""):
         keys.type(text)
-        keys.key(TAB)
+        keys.key(e2e.TAB)
     keys.type(MAIL_TO)
-    keys.key(TAB)
-    keys.key(SPACE)
+    keys.key(e2e.TAB)
+    keys.key(e2e.SPACE)
     time.sleep(0.5)
     program.press_button(window, "Speichern")
     stored = e2e.wait_for("the person in Personal", lambda: row(
@@ -290,14 +258,14 @@ def staff_entered(pyatspi, session, program, db):
 
 def trigger_entered(pyatspi, session, program, db, watched):
     """A file trigger typed into the message-definition grid's add row and saved."""
-    window = session.open(["m", RETURN], "Meldungen parametrieren", password="alarm")
+    window = session.open(["m", e2e.RETURN], "Meldungen parametrieren", password="alarm")
     session.to_add_row(window, "Meldungsereignisse")
     keys = session.keys
     # No, Meldetext, Quelle, Auslöser, Aktion, senden
     for text in ("1", EVENT_TEXT, "Datei", watched, "Datei erschienen"):
         keys.type(text)
-        keys.key(TAB)
-    keys.key(SPACE)
+        keys.key(e2e.TAB)
+    keys.key(e2e.SPACE)
     time.sleep(0.5)
     program.press_button(window, "Speichern")
     stored = e2e.wait_for("the trigger in Meldung", lambda: row(
@@ -326,17 +294,16 @@ def duty_and_mail_server(db, smtp_port):
         cn.execute("UPDATE SMTPParameter SET Server = '127.0.0.1', Port = ?", (str(smtp_port),))
 
 
-def watcher_sends(pyatspi, folder, db, log, running):
-    watched = os.path.join(os.path.dirname(folder), "watched.txt")
+def watcher_sends(run, watched):
     sink = SmtpSink()
     try:
-        duty_and_mail_server(db, sink.port)
-        watcher = e2e.Program(pyatspi, folder, log, executable="Sentivo")
-        running.append(watcher)
+        duty_and_mail_server(run.db, sink.port)
+        watcher = run.start("Sentivo", "sentivo.log")
         time.sleep(3)  # the start-up walk sees the file missing
         assert watcher.process.poll() is None, "Sentivo ended at its start"
         with open(watched, "w") as f:
             f.write("da\n")
+        db = run.db
         event = e2e.wait_for("an event row", lambda: row(
             db, "SELECT ID FROM Meldungsevent WHERE Meldungstext = ?", (EVENT_TEXT,)), 60)
         status = e2e.wait_for("e-mail status 100", lambda: row(
@@ -352,46 +319,26 @@ def watcher_sends(pyatspi, folder, db, log, running):
         sink.close()
 
 
+def walk(run):
+    program = run.start()
+    e2e.wait_for("Alarm on the accessibility bus", program.app, 60)
+    program.login("alarm", LOGIN_LIMIT_S)
+    settings_windows(run.pyatspi, program, Session(run.pyatspi, program, run.title), run.db)
+    program.stop()
+
+    # Only the new password opens the program now.
+    program = run.start()
+    e2e.wait_for("Alarm on the accessibility bus", program.app, 60)
+    program.refused_then_accepted("alarm", NEW_PASSWORD, LOGIN_LIMIT_S)
+    watched = os.path.join(run.work, "watched.txt")
+    editors_open(run.pyatspi, Session(run.pyatspi, program, run.title), program, run.db, watched)
+    program.stop()
+
+    watcher_sends(run, watched)
+
+
 def inner(args):
-    if not e2e.bus_reachable():
-        return e2e.skip("the accessibility bus cannot be reached")
-    import pyatspi
-
-    work = tempfile.mkdtemp(prefix="alarm-e2e-windows-")
-    folder, db = e2e.program_folder(args, work, whole=True)
-    log = os.path.join(work, "alarm.log")
-    title = "Alarm  Version " + args.version
-    running = []
-    try:
-        program = e2e.Program(pyatspi, folder, log)
-        running.append(program)
-        e2e.wait_for("Alarm on the accessibility bus", program.app, 60)
-        program.login("alarm", LOGIN_LIMIT_S)
-        session = Session(pyatspi, program, title)
-        settings_windows(pyatspi, program, session, db)
-        program.stop()
-
-        # Only the new password opens the program now.
-        program = e2e.Program(pyatspi, folder, log)
-        running.append(program)
-        e2e.wait_for("Alarm on the accessibility bus", program.app, 60)
-        program.refused_then_accepted("alarm", NEW_PASSWORD, LOGIN_LIMIT_S)
-        session = Session(pyatspi, program, title)
-        editors_open(pyatspi, session, program, db, os.path.join(work, "watched.txt"))
-        program.stop()
-
-        watcher_sends(pyatspi, folder, db, os.path.join(work, "sentivo.log"), running)
-        print("PASS", flush=True)
-        return 0
-    except (AssertionError, TimeoutError) as e:
-        print("FAIL: %s" % e, flush=True)
-        e2e.print_log(log)
-        e2e.print_log(os.path.join(work, "sentivo.log"))
-        return 1
-    finally:
-        for program in running:
-            program.stop()
-        shutil.rmtree(work, ignore_errors=True)
+    return e2e.throwaway_run(args, "alarm-e2e-windows-", walk, whole=True)
 
 
 if __name__ == "__main__":
