@@ -1290,13 +1290,6 @@ void TestAdmin::gridColumnsShowTypicalValuesWhole()
     const int column = columnOf(*grid, caption);
     QVERIFY2(column >= 0, qPrintable(caption));
     const int width = grid->columnWidth(column);
-    if (qEnvironmentVariableIsSet("GRID_DEBUG")) {
-        QStringList w;
-        for (int c = 0; c < grid->model()->columnCount(); ++c)
-            w << QString::number(grid->columnWidth(c));
-        qWarning() << "frame" << frame->size() << "area" << window->mdiArea()->viewport()->size() << "viewport"
-                   << grid->viewport()->width() << w.join(u',');
-    }
     const int need = cellNeed(*grid, typical);
     QVERIFY2(width >= need, qPrintable(QStringLiteral("%1 is %2 wide, \"%3\" needs %4").arg(caption).arg(width).arg(typical).arg(need)));
     QVERIFY(width >= captionNeed(*grid, caption));
