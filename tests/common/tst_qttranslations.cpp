@@ -1,3 +1,4 @@
+#include "DefaultLocale.h"
 #include "ErrorDialog.h"
 #include "ModalSeam.h"
 #include "QtTranslations.h"
@@ -57,14 +58,6 @@ QStringList errorDialogCaptions()
         captions << button->text();
     return captions;
 }
-
-struct DefaultLocale
-{
-    explicit DefaultLocale(const QLocale &locale) { QLocale::setDefault(locale); }
-    ~DefaultLocale() { QLocale::setDefault(QLocale::system()); }
-    DefaultLocale(const DefaultLocale &) = delete;
-    DefaultLocale &operator=(const DefaultLocale &) = delete;
-};
 
 struct Installed
 {

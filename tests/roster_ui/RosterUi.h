@@ -35,14 +35,4 @@ void choosePerson(frmPlan &w, const QString &number);
 // Types into a combo of a dialog key by key, the dialog active and the combo focused.
 void typeInto(QDialog *dialog, const char *combo, const QString &text);
 
-// The default locale for the windows made while it lives: the date pickers take their format
-// when they are made.
-struct DefaultLocale
-{
-    explicit DefaultLocale(const QLocale &locale) { QLocale::setDefault(locale); }
-    ~DefaultLocale() { QLocale::setDefault(QLocale::system()); }
-    DefaultLocale(const DefaultLocale &) = delete;
-    DefaultLocale &operator=(const DefaultLocale &) = delete;
-};
-
 } // namespace RosterUi

@@ -2,6 +2,7 @@
 
 #include "DataCombo.h"
 #include "DatePicker.h"
+#include "DefaultLocale.h"
 #include "ModalRecorder.h"
 #include "ProgramFolder.h"
 #include "RosterRange.h"

@@ -1,5 +1,6 @@
 #include "tst_rosterwindows.h"
 
+#include "DefaultLocale.h"
 #include "ErrorDialog.h"
 #include "ModalRecorder.h"
 #include "ProgramFolder.h"
