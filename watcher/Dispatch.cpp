@@ -5,6 +5,7 @@
 #include "ReentryGuard.h"
 #include "RosterTypes.h"
 #include "SmsComponent.h"
+#include "SmsOfEvents.h"
 #include "SmsReport.h"
 #include "TcpClient.h"
 #include "modDatabase.h"
@@ -158,7 +159,15 @@ void dispatchSms(const QVariant &id, const Recordset &event, const OnDuty &perso
     } else {
         index = SendSMS(SMSSender, person.smsAnbieter, event.value(QStringLiteral("Meldungstext")).toString(),
                         person.fon);
-        const qlonglong status = index == 0 ? DeliveryStatus::SendError : statusSms.toLongLong() + 1;
+        qlonglong status = DeliveryStatus::SendError;
+        if (index != 0) {
+            SmsOfEvents::queued(SMSSender, index, id.toLongLong());
+            status = statusSms.toLongLong() + 1;
+            // The counter's end: "gesendet" only when the daemon sent at least one of them; a
+            // report of any still ends the event as it says.
+            if (status >= DeliveryStatus::Sent && !SmsOfEvents::anySent(SMSSender, id.toLongLong()))
+                status = DeliveryStatus::SendError;
+        }
         writeSmsStatus(id, status, index, person.gesendetAn());
     }
 }

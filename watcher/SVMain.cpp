@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "SmsOfEvents.h"
 #include "SmsReport.h"
 #include "modEMail.h"
 
@@ -110,7 +111,11 @@ SVMain::SVMain(QWidget *parent)
     connect(m_cmdExit, &QPushButton::clicked, this, &SVMain::cmdExit_Click);
     connect(m_SysTray, &TrayIcon::doubleClicked, this, &SVMain::SysTray_DblClick);
     connect(m_ovtCheckEvents, &TimerControl::OnTimer, this, &SVMain::ovtCheckEvents_OnTimer);
-    connect(m_ovtMeldungenSenden, &TimerControl::OnTimer, this, &SVMain::ovtMeldungenSenden_OnTimer);
+    // Queued: the dispatch waits for mail servers in a local event loop, and Qt does not deliver a
+    // timer's timeout again while a slot of it still runs. Handed to the event loop, every tick
+    // arrives on time and the handler decides what it does while a dispatch waits.
+    connect(m_ovtMeldungenSenden, &TimerControl::OnTimer, this, &SVMain::ovtMeldungenSenden_OnTimer,
+            Qt::QueuedConnection);
     connect(m_ovtErrorRefresh, &TimerControl::OnTimer, this, &SVMain::ovtErrorRefresh_OnTimer);
     connect(m_mmSMSTool, &SmsComponent::messageSent, this, &mmSMSTool_MessageSent);
     connectWinsockEvents(*m_Winsock1);
@@ -149,6 +154,8 @@ void SVMain::Form_Load()
         // The SMS component keeps its settings and message counter in the program folder. Started
         // only once the database is open: a start that failed there leaves SMS.state untouched.
         proc.step([&] { startSmsComponent(); });
+        // The events of the SMS still waiting from before: a report of any of them is placed.
+        proc.step([&] { SmsOfEvents::load(*m_mmSMSTool); });
         proc.step([&] {
             // A counter that started again (its state file lost) must not reuse an index the log
             // still holds: a report for the new message would confirm the old event.

@@ -3,9 +3,11 @@
 #include "DeliveryStatus.h"
 #include "Procedure.h"
 #include "SmsComponent.h"
+#include "SmsOfEvents.h"
 #include "modDatabase.h"
 #include "modSVGlobal.h"
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -61,21 +63,29 @@ void mmSMSTool_MessageSent(qint32 lIndex, qint32 lStatus, qint32 lError, qint32 
         if (lIndex <= 0)
             return;
         retryUnwrittenReports();
+        // Any SMS queued for an event speaks for it, not only the latest one SMSID holds. An
+        // index the list does not know (e.g. from before it was kept) is found by SMSID.
+        const std::optional<qlonglong> event = SmsOfEvents::eventOf(lIndex);
+        SmsOfEvents::reported(lIndex);
+        const QString where = event ? QStringLiteral(" WHERE ID = ?") : QStringLiteral(" WHERE SMSID = ?");
+        const QVariant key = event ? QVariant(*event) : QVariant(lIndex);
         if (lStatus == SmsStatus::Sent || lStatus == SmsStatus::SentWithoutReport) {
-            writeReport(QStringLiteral("UPDATE Meldungsevent SET StatusSMS = ?, Status = ? WHERE SMSID = ?"),
-                        {DeliveryStatus::Sent, DeliveryStatus::Sent, lIndex});
+            writeReport(QStringLiteral("UPDATE Meldungsevent SET StatusSMS = ?, Status = ?") + where,
+                        {DeliveryStatus::Sent, DeliveryStatus::Sent, key});
         } else if (lStatus == SmsStatus::FailedAttempt) {
             Recordset rs = gcnWatcher().openRecordset(
-                QStringLiteral("SELECT StatusSMS FROM Meldungsevent WHERE SMSID = ? ORDER BY ID"), {lIndex});
+                QStringLiteral("SELECT StatusSMS FROM Meldungsevent") + where + QStringLiteral(" ORDER BY ID"), {key});
             bool limitReached = false;
             if (!IsRecordsetEmpty(rs)) {
                 const QVariant counter = rs.value(QStringLiteral("StatusSMS"));
                 limitReached = !counter.isNull() && counter.toLongLong() >= gWahlWiederholung;
             }
             rs.close();
+            // A failure never undoes a delivery another of the event's SMS reported.
             if (limitReached)
-                writeReport(QStringLiteral("UPDATE Meldungsevent SET StatusSMS = ? WHERE SMSID = ?"),
-                            {DeliveryStatus::SendError, lIndex});
+                writeReport(QStringLiteral("UPDATE Meldungsevent SET StatusSMS = ?") + where
+                                + QStringLiteral(" AND StatusSMS <> ?"),
+                            {DeliveryStatus::SendError, key, DeliveryStatus::Sent});
         }
     });
 }

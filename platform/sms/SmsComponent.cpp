@@ -156,6 +156,45 @@ int SmsComponent::messageCreate(const QString &service, const QString &text, con
     return index;
 }
 
+bool SmsComponent::setReference(int index, const QString &reference)
+{
+    for (SmsState::Pending &p : m_state.pending()) {
+        if (p.index != index)
+            continue;
+        if (p.reference != reference) {
+            p.reference = reference;
+            m_state.markChanged();
+            scheduleSave();
+        }
+        return true;
+    }
+    return false;
+}
+
+QHash<int, QString> SmsComponent::pendingReferences() const
+{
+    QHash<int, QString> references;
+    for (const SmsState::Pending &p : m_state.pending()) {
+        if (!p.reference.isEmpty())
+            references.insert(p.index, p.reference);
+    }
+    return references;
+}
+
+bool SmsComponent::isSent(int index) const
+{
+    for (const SmsState::Pending &p : m_state.pending()) {
+        if (p.index != index)
+            continue;
+        if (p.messageId >= 0)
+            return true;
+        // Sent since the last poll: looked up by its own name, as the poll does.
+        const SmsService *svc = m_settings.service(p.service);
+        return svc && !svc->sent.isEmpty() && regularFileModified(QDir(svc->sent).filePath(p.fileName)).has_value();
+    }
+    return false;
+}
+
 void SmsComponent::scheduleSave()
 {
     // Within a second of the message, however many follow it: an error dialog answered "Exit

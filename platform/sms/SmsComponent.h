@@ -5,6 +5,7 @@
 #include "StatusReportFolder.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -58,6 +59,16 @@ public:
     int messageCreate(const QString &service, const QString &text, const QString &number,
                       const QString &reserved = QString(), const QDateTime &queuedAt = QDateTime(),
                       qint16 flags = 0);
+
+    // Ties a waiting message to what the sender means by it (the watcher: its event). Kept with
+    // the message in SMS.state, so it outlives a restart; false when the index no longer waits.
+    bool setReference(int index, const QString &reference);
+    // Every waiting message's reference, by index; messages without one are left out.
+    QHash<int, QString> pendingReferences() const;
+    // True once the daemon has sent the waiting message (its file lies in Sent), whether or not a
+    // status report has come yet; false while it waits in Outgoing, after it failed, and for an
+    // index no longer waiting (its outcome was reported).
+    bool isSent(int index) const;
 
     // Looks for outcomes now; also run by the timer while started.
     void poll();

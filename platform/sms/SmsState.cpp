@@ -50,6 +50,7 @@ bool SmsState::load(const QString &folder, QString *error)
         p.number = o.value(QStringLiteral("number")).toString();
         p.created = QDateTime::fromString(o.value(QStringLiteral("created")).toString(), Qt::ISODate);
         p.messageId = o.value(QStringLiteral("messageId")).toInt(-1);
+        p.reference = o.value(QStringLiteral("reference")).toString();
         if (p.index > 0 && !p.fileName.isEmpty())
             m_pending.append(p);
     }
@@ -71,6 +72,8 @@ bool SmsState::save()
         o.insert(QStringLiteral("created"), p.created.toUTC().toString(Qt::ISODateWithMs));
         if (p.messageId >= 0)
             o.insert(QStringLiteral("messageId"), p.messageId);
+        if (!p.reference.isEmpty())
+            o.insert(QStringLiteral("reference"), p.reference);
         pending.append(o);
     }
     QJsonObject root;

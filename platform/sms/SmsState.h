@@ -20,6 +20,7 @@ public:
         QString number;        // as written to the daemon
         QDateTime created;     // UTC
         int messageId = -1;    // the network's reference, known once the daemon has sent it
+        QString reference;     // what the sender said the message belongs to; kept for it
     };
 
     static QString fileName() { return QStringLiteral("SMS.state"); }

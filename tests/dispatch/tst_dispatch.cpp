@@ -109,7 +109,10 @@ private slots:
     void decisionsPerChannel();
     void smsOnlyCountsUpAtEveryTick();
     void noPendingEventWritesNothing();
-    void hundredDispatchesWithoutReportEndAsSent();
+    void smsOutcomeThroughTheRealTimers_data();
+    void smsOutcomeThroughTheRealTimers();
+    void reportOfAnEarlierSms_data();
+    void reportOfAnEarlierSms();
     void reportOfTheNewSmsDuringTheMailWaitIsKept();
     void reportOfALaterEventDuringTheMailWaitIsKept();
     void slowMailServerHoldsNoSmsBack();
@@ -134,19 +137,30 @@ private:
     // "Status/StatusSMS/StatusEMail" of an event.
     QString statuses(qint64 id);
     QVariant column(qint64 id, const char *name);
+    bool eventExists(qint64 id);
     QString tableDump();
     QStringList outgoing() const;
     QString outgoingFileOf(int index) const;
     // The daemon's part: the message is sent, moved to Sent with its reference, and the network
     // confirms it in a status report; then the component looks.
     void daemonDelivers(const QString &fileName, int messageId);
+    // The daemon's first half: the message is sent and moved to Sent with its reference.
+    void daemonSends(const QString &fileName, int messageId);
+    // The network confirms message `messageId` in a status report.
+    void networkConfirms(int messageId);
     std::unique_ptr<SVMain> startedWindow();
+    // The daemon as a timer: every 100 ms it sends what lies in Outgoing (when `sends`), and the
+    // network confirms each message `reportAfterMs` later (never when negative).
+    void playDaemon(QTimer &daemon, bool sends, int reportAfterMs);
+    // Every SMS spooled so far, sent or not.
+    int smsQueued() const;
 
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<ModalRecorder> m_modal;
     std::unique_ptr<HookedSmtpServer> m_smtp;
     std::unique_ptr<SVMain> m_window;
     int m_reportCount = 0;
+    int m_messageIds = 0;
 };
 
 void TestDispatch::initTestCase()
@@ -164,6 +178,7 @@ void TestDispatch::init()
 {
     g_now = at(morning);
     m_reportCount = 0;
+    m_messageIds = 0;
     ErrPtnr::resetForTesting();
     // Error dialogs answered "E&xit Procedure", message boxes with their default button.
     m_modal = std::make_unique<ModalRecorder>(ModalRecorder::errorDialogAnswer(2));
@@ -239,6 +254,13 @@ QVariant TestDispatch::column(qint64 id, const char *name)
     return rs.value(QLatin1String(name));
 }
 
+bool TestDispatch::eventExists(qint64 id)
+{
+    DbConnection cn;
+    cn.open(databasePath());
+    return !cn.openRecordset(QStringLiteral("SELECT ID FROM Meldungsevent WHERE ID = ?"), {id}).isEOF();
+}
+
 QString TestDispatch::statuses(qint64 id)
 {
     return column(id, "Status").toString() + u'/' + column(id, "StatusSMS").toString() + u'/'
@@ -264,7 +286,7 @@ QString TestDispatch::outgoingFileOf(int index) const
     return QString();
 }
 
-void TestDispatch::daemonDelivers(const QString &fileName, int messageId)
+void TestDispatch::daemonSends(const QString &fileName, int messageId)
 {
     const QString from = QDir(spool("outgoing")).filePath(fileName);
     const QByteArray message = readFile(from);
@@ -272,12 +294,22 @@ void TestDispatch::daemonDelivers(const QString &fileName, int messageId)
     STOP_ON_FAILURE(writeFile(QDir(spool("sent")).filePath(fileName),
               "Sent: 26-12-14 10:15:03\nMessage_id: " + QByteArray::number(messageId) + '\n' + message));
     QVERIFY(QFile::remove(from));
+}
+
+void TestDispatch::networkConfirms(int messageId)
+{
     STOP_ON_FAILURE(writeFile(QDir(spool("report")).filePath(QStringLiteral("GSM1.") + QString::number(++m_reportCount)),
               "From: " + meierNumber
                   + "\nFrom_SMSC: 491722270333\nSent: 26-12-14 10:15:03\nReceived: 26-12-14 10:15:09\n"
                     "Subject: GSM1\nModem: GSM1\nReport: yes\n\nSMS STATUS REPORT\nMessage_id: "
                   + QByteArray::number(messageId)
                   + "\nDischarge_timestamp: 26-12-14 10:15:08\nStatus: 0,Ok,short message received by the SME\n"));
+}
+
+void TestDispatch::daemonDelivers(const QString &fileName, int messageId)
+{
+    STOP_ON_FAILURE(daemonSends(fileName, messageId));
+    STOP_ON_FAILURE(networkConfirms(messageId));
     // First pass takes the reference from Sent, the second matches the report to it.
     m_window->mmSMSTool()->poll();
     m_window->mmSMSTool()->poll();
@@ -463,21 +495,120 @@ void TestDispatch::noPendingEventWritesNothing()
     QVERIFY(m_modal->requests().isEmpty());
 }
 
-void TestDispatch::hundredDispatchesWithoutReportEndAsSent()
+void TestDispatch::playDaemon(QTimer &daemon, bool sends, int reportAfterMs)
 {
+    daemon.setInterval(100);
+    connect(&daemon, &QTimer::timeout, this, [this, sends, reportAfterMs] {
+        if (!sends)
+            return;
+        for (const QString &name : outgoing()) {
+            if (name.startsWith(u'.'))
+                continue;
+            const int messageId = ++m_messageIds;
+            STOP_ON_FAILURE(daemonSends(name, messageId));
+            if (reportAfterMs >= 0)
+                QTimer::singleShot(reportAfterMs, this, [this, messageId] { networkConfirms(messageId); });
+        }
+    });
+    daemon.start();
+}
+
+int TestDispatch::smsQueued() const
+{
+    return outgoing().size() + QDir(spool("sent")).entryList(QDir::Files).size();
+}
+
+void TestDispatch::smsOutcomeThroughTheRealTimers_data()
+{
+    QTest::addColumn<int>("counter");     // StatusSMS before the first tick
+    QTest::addColumn<bool>("daemonSends");
+    QTest::addColumn<int>("reportAfterMs"); // -1: no report ever comes
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("mostQueued");
+
+    // The daemon is stopped: the spool files lie in Outgoing until the counter's end.
+    QTest::newRow("never picked up") << 96 << false << -1 << "0/-1/998" << "Sendefehler" << 4;
+    // Sent, but no status report comes: the counter's end keeps "gesendet".
+    QTest::newRow("sent, never reported") << 96 << true << -1 << "0/100/998" << "gesendet" << 4;
+    // Each report comes two and a half dispatch periods after its SMS, when the event has been
+    // queued again: the first report ends it.
+    QTest::newRow("reports slower than the dispatch") << 0 << true << 2500 << "100/100/998" << "gesendet" << 4;
+}
+
+// Dispatch every second and the component's poll on their own timers, the daemon's folders
+// played by the test: the shown outcome is what the daemon did with any of the event's SMS, and
+// once the event has ended no SMS is queued for it.
+void TestDispatch::smsOutcomeThroughTheRealTimers()
+{
+    QFETCH(int, counter);
+    QFETCH(bool, daemonSends);
+    QFETCH(int, reportAfterMs);
+    QFETCH(QString, after);
+    QFETCH(QString, shown);
+    QFETCH(int, mostQueued);
     sql(QStringLiteral("UPDATE Personal SET EMailAktiv = 0 WHERE lfdNr = '1'"));
+    sql(QStringLiteral("UPDATE Einstellungen SET Meldungsintervall = 1, Fehlerintervall = 1"));
+    const qint64 id = insertEvent(0, counter, 0);
+    m_window = startedWindow();
+    m_window->mmSMSTool()->setPollInterval(200);
+    QTimer daemon;
+    playDaemon(daemon, daemonSends, reportAfterMs);
+
+    QTRY_COMPARE_WITH_TIMEOUT(statuses(id), after, 10000);
+    const int queued = smsQueued();
+    QVERIFY2(queued >= 1 && queued <= mostQueued, qPrintable(QString::number(queued)));
+    QTest::qWait(2500); // two more dispatch ticks
+    QCOMPARE(smsQueued(), queued);
+    QCOMPARE(statuses(id), after);
+    m_window->ovtErrorRefresh_OnTimer();
+    QCOMPARE(m_window->grdMess()->cellText(0, 2), shown);
+    QVERIFY(m_modal->requests().isEmpty());
+}
+
+void TestDispatch::reportOfAnEarlierSms_data()
+{
+    QTest::addColumn<int>("retryLimit");
+    QTest::addColumn<QString>("outcomes"); // the daemon's outcome per SMS, oldest first: d(elivered), f(ailed), -
+    QTest::addColumn<QString>("after");
+    QTest::newRow("the first delivered") << 3 << "d--" << "100/100/998";
+    QTest::newRow("the first failed, below the limit") << 4 << "f--" << "0/3/998";
+    QTest::newRow("the first failed, at the limit") << 3 << "f--" << "0/-1/998";
+    QTest::newRow("one delivered, a later one failed at the limit") << 3 << "-df" << "100/100/998";
+}
+
+// Three SMS were queued for the event, the program started again, then the daemon's outcomes
+// come: any of them speaks for the event, the counter and the retry limit as for the latest.
+void TestDispatch::reportOfAnEarlierSms()
+{
+    QFETCH(int, retryLimit);
+    QFETCH(QString, outcomes);
+    QFETCH(QString, after);
+    sql(QStringLiteral("UPDATE Personal SET EMailAktiv = 0 WHERE lfdNr = '1'"));
+    sql(QStringLiteral("UPDATE Telefon SET WahlWiederholung = ?"), {retryLimit});
     const qint64 id = insertEvent(0, 0, 0);
     m_window = startedWindow();
-    for (int tick = 1; tick <= 100; ++tick)
+    QStringList files;
+    for (int tick = 0; tick < 3; ++tick) {
         m_window->ovtMeldungenSenden_OnTimer();
-    QCOMPARE(statuses(id), QStringLiteral("0/100/998"));
-    QCOMPARE(outgoing().size(), 100);
+        files << outgoingFileOf(column(id, "SMSID").toInt());
+    }
+    QCOMPARE(statuses(id), QStringLiteral("0/3/998"));
+    const int latest = column(id, "SMSID").toInt();
+    m_window.reset();
+    m_window = startedWindow();
 
-    m_window->ovtMeldungenSenden_OnTimer(); // no longer pending
-    QCOMPARE(outgoing().size(), 100);
-    m_window->ovtErrorRefresh_OnTimer();
-    QCOMPARE(m_window->grdMess()->cellText(0, 2), QStringLiteral("gesendet"));
-    QCOMPARE(m_window->grdMess()->cellText(0, 3), QStringLiteral("keine EMail"));
+    for (int i = 0; i < outcomes.size(); ++i) {
+        if (outcomes.at(i) == u'd') {
+            STOP_ON_FAILURE(daemonDelivers(files.at(i), 60 + i));
+        } else if (outcomes.at(i) == u'f') {
+            QVERIFY(QFile::rename(QDir(spool("outgoing")).filePath(files.at(i)),
+                                  QDir(spool("failed")).filePath(files.at(i))));
+            m_window->mmSMSTool()->poll();
+        }
+    }
+    QCOMPARE(statuses(id), after);
+    QCOMPARE(column(id, "SMSID").toInt(), latest);
 }
 
 void TestDispatch::reportOfTheNewSmsDuringTheMailWaitIsKept()
@@ -600,101 +731,96 @@ void TestDispatch::refusedEmailIsASendError()
 void TestDispatch::eventDuringASlowMailSessionGetsItsSms_data()
 {
     QTest::addColumn<bool>("nobodyFromThen");
-    QTest::addColumn<QString>("raisedInWait");   // Status/StatusSMS/StatusEMail of the new event
-    QTest::addColumn<QString>("earlierInWait");  // of the two events the running dispatch mails
-    QTest::addColumn<int>("spooledInWait");
-    QTest::addColumn<QString>("earlierAfter");   // once the running dispatch ended
-    QTest::addColumn<QString>("earlierNext");    // after the next tick
-    QTest::addColumn<QString>("raisedNext");
+    QTest::addColumn<QString>("raisedInWait");  // Status/StatusSMS/StatusEMail of the new event
+    QTest::addColumn<QString>("earlierAtEnd");  // of the two events the first dispatch mails
+    QTest::addColumn<QString>("raisedAtEnd");
     QTest::addColumn<QList<QByteArray>>("mails");
-    QTest::addColumn<int>("spooledNext");
 
-    // Two ticks in the wait: each queues every pending SMS once (2 + 3 + 3 files).
-    QTest::newRow("somebody on duty") << false << "0/2/0" << "0/3/0" << 8 << "0/3/100" << "0/4/100" << "0/3/100"
-                                      << QList<QByteArray>{"Pumpe 1", "Pumpe 2", "Halle 3 Alarm"} << 11;
+    QTest::newRow("somebody on duty") << false << "0/1/0" << "" << "" << QList<QByteArray>{"Pumpe 1", "Pumpe 2", "Halle 3 Alarm"};
     // The running dispatch still mails its events to the person on duty when it began; the
     // next tick marks them, as it would have without the overlap.
-    QTest::newRow("nobody on duty from then on")
-        << true << "999/999/999" << "0/1/0" << 2 << "0/1/100" << "999/999/999" << "999/999/999"
-        << QList<QByteArray>{"Pumpe 1", "Pumpe 2"} << 2;
+    QTest::newRow("nobody on duty from then on") << true << "999/999/999" << "999/999/999" << "999/999/999"
+                                                 << QList<QByteArray>{"Pumpe 1", "Pumpe 2"};
 }
 
-// A mail server that answers every step late: an event a trigger raises while the dispatch
-// waits in its first session has its SMS queued by the ticks of that wait, not after the last
-// session. The running dispatch's e-mails go out once each and in order; the new event's at the
-// next tick.
+// Through the window's own timers (both every second) and a mail server that answers every
+// step late: an event a trigger raises while the first mail session is open has its SMS queued
+// within a dispatch period of its row, and the earlier events' SMS are queued again meanwhile.
+// The e-mails go out once each, in order; the new event's after the running dispatch.
 void TestDispatch::eventDuringASlowMailSessionGetsItsSms()
 {
     QFETCH(bool, nobodyFromThen);
     QFETCH(QString, raisedInWait);
-    QFETCH(QString, earlierInWait);
-    QFETCH(int, spooledInWait);
-    QFETCH(QString, earlierAfter);
-    QFETCH(QString, earlierNext);
-    QFETCH(QString, raisedNext);
+    QFETCH(QString, earlierAtEnd);
+    QFETCH(QString, raisedAtEnd);
     QFETCH(QList<QByteArray>, mails);
-    QFETCH(int, spooledNext);
 
     const QString watched = m_folder->filePath(QStringLiteral("spool/halle3.alarm"));
     sql(QStringLiteral("INSERT INTO Meldung (MeldungsKennzeichen, Meldung, QuelleID, Ausloeser, AktionID, SMS) "
                        "VALUES (1, 'Halle 3 Alarm', 1, ?, 1, 1)"),
         {watched});
+    sql(QStringLiteral("UPDATE Einstellungen SET Meldungsintervall = 1, Fehlerintervall = 1"));
     const qint64 first = insertEvent(0, 0, 0, 0, QStringLiteral("Pumpe 1"));
     const qint64 second = insertEvent(0, 0, 0, 0, QStringLiteral("Pumpe 2"));
     const qint64 raised = second + 1;
-    m_window = startedWindow();
-    m_smtp->setReplyDelayMs(150); // a session takes over a second
+    m_smtp->setReplyDelayMs(700); // a session takes about five seconds
 
-    struct InWait
+    QElapsedTimer clock;
+    qint64 rowAt = -1;
+    struct Seen
     {
-        bool ran = false;
-        bool firstSessionOn = false;
-        QString raised, first, second;
-        bool raisedSpooled = false;
-        int spooled = 0;
-    } inWait;
+        qint64 at = -1;
+        bool firstSessionOpen = false;
+        QString raised;
+        int earlierCounter = 0;
+    } seen;
     m_smtp->setOnConnect([&] {
         if (m_smtp->sessions() != 1)
             return;
         QTimer::singleShot(300, m_window.get(), [&] {
-            inWait.ran = true;
             if (nobodyFromThen)
                 sql(QStringLiteral("UPDATE Einsatz SET Bediener = '0'"));
             STOP_ON_FAILURE(writeFile(watched, "Alarm"));
-            emit m_window->ovtCheckEvents()->OnTimer();
-            emit m_window->ovtMeldungenSenden()->OnTimer();
-            emit m_window->ovtMeldungenSenden()->OnTimer();
-            inWait.firstSessionOn = m_smtp->sessions() == 1 && m_smtp->subjects().isEmpty();
-            inWait.raised = statuses(raised);
-            inWait.first = statuses(first);
-            inWait.second = statuses(second);
-            inWait.raisedSpooled = !outgoingFileOf(column(raised, "SMSID").toInt()).isEmpty();
-            inWait.spooled = outgoing().size();
         });
     });
-    m_window->ovtMeldungenSenden_OnTimer();
+    // Looks in whatever event loop runs, the mail session's wait included.
+    QTimer probe;
+    probe.setInterval(50);
+    connect(&probe, &QTimer::timeout, this, [&] {
+        if (seen.at >= 0)
+            return;
+        if (rowAt < 0 && eventExists(raised))
+            rowAt = clock.elapsed();
+        if (rowAt < 0)
+            return;
+        const bool handled = nobodyFromThen ? column(raised, "Status").toInt() == 999
+                                            : !outgoingFileOf(column(raised, "SMSID").toInt()).isEmpty();
+        if (!handled)
+            return;
+        seen.at = clock.elapsed();
+        seen.firstSessionOpen = m_smtp->sessions() == 1 && m_smtp->subjects().isEmpty();
+        seen.raised = statuses(raised);
+        seen.earlierCounter = qMin(column(first, "StatusSMS").toInt(), column(second, "StatusSMS").toInt());
+    });
+    clock.start();
+    probe.start();
+    m_window = startedWindow();
 
-    QVERIFY(inWait.ran);
-    QVERIFY(inWait.firstSessionOn);
-    QCOMPARE(inWait.raised, raisedInWait);
-    QCOMPARE(inWait.raisedSpooled, !nobodyFromThen);
-    QCOMPARE(inWait.first, earlierInWait);
-    QCOMPARE(inWait.second, earlierInWait);
-    QCOMPARE(inWait.spooled, spooledInWait);
-    QCOMPARE(m_smtp->subjects(), mails.mid(0, 2));
-    QCOMPARE(statuses(first), earlierAfter);
-    QCOMPARE(statuses(second), earlierAfter);
-    QCOMPARE(statuses(raised), raisedInWait);
-    QCOMPARE(outgoing().size(), spooledInWait);
-
-    m_smtp->setReplyDelayMs(0);
-    m_window->ovtMeldungenSenden_OnTimer();
+    const auto finished = [&] {
+        if (m_smtp->subjects().size() < mails.size())
+            return false;
+        return earlierAtEnd.isEmpty() || (statuses(first) == earlierAtEnd && statuses(raised) == raisedAtEnd);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(finished(), 40000);
+    QVERIFY2(seen.at >= 0, "the new event was never handled");
+    QVERIFY2(seen.firstSessionOpen, "the new event waited for the first mail session");
+    // Its row comes with a trigger tick; one dispatch period later its SMS is queued.
+    QVERIFY2(seen.at - rowAt <= 1000 + 500, qPrintable(QString::number(seen.at - rowAt)));
+    QCOMPARE(seen.raised, raisedInWait);
+    if (!nobodyFromThen)
+        QVERIFY2(seen.earlierCounter >= 2, "the earlier SMS were not queued again during the session");
     QCOMPARE(m_smtp->subjects(), mails);
     QCOMPARE(m_smtp->sessions(), mails.size());
-    QCOMPARE(statuses(first), earlierNext);
-    QCOMPARE(statuses(second), earlierNext);
-    QCOMPARE(statuses(raised), raisedNext);
-    QCOMPARE(outgoing().size(), spooledNext);
     QCOMPARE(column(raised, "GesendetAn").toString(), nobodyFromThen ? QString() : meierTo);
     QVERIFY(m_modal->requests().isEmpty());
 }
@@ -717,6 +843,8 @@ void TestDispatch::tickDuringARunningDispatch_data()
     QTest::newRow("showing the dialog of an SMS pass in the mail wait") << "nested sms dialog" << "0/1/0" << 2 << 2 << 3;
 }
 
+// What a tick does when it runs during each wait of a dispatch; when ticks arrive is shown
+// through the real timers above.
 void TestDispatch::tickDuringARunningDispatch()
 {
     QFETCH(QString, during);
@@ -732,7 +860,7 @@ void TestDispatch::tickDuringARunningDispatch()
     const auto nestedTick = [&] {
         if (nestedTicks++ > 0)
             return; // one is enough; a dispatch that did nest would otherwise go on nesting
-        emit m_window->ovtMeldungenSenden()->OnTimer();
+        m_window->ovtMeldungenSenden_OnTimer();
     };
     LockHolder lock;
     bool locked = true;
@@ -750,7 +878,7 @@ void TestDispatch::tickDuringARunningDispatch()
         int ticks = 0;
         m_modal->setAnswer(ModalRecorder::errorDialogAnswer(2, [&, ticks]() mutable {
             if (ticks++ == 0)
-                emit m_window->ovtMeldungenSenden()->OnTimer();
+                m_window->ovtMeldungenSenden_OnTimer();
         }));
         m_smtp->setBeforeAccept([&] {
             locked = lock.hold(databasePath(), 1500);

@@ -524,7 +524,7 @@ void TestWatcher::smsComponentThatCannotStartIsReportedOnce()
     QVERIFY(window->ovtMeldungenSenden()->enabled());
     QVERIFY(window->ovtErrorRefresh()->enabled());
     emit window->ovtErrorRefresh()->OnTimer();
-    emit window->ovtMeldungenSenden()->OnTimer();
+    window->ovtMeldungenSenden_OnTimer();
     QCOMPARE(m_requests.size(), 1);
 }
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <optional>
+
+class SmsComponent;
+
+// Which event each SMS still waiting for its outcome was queued for. An unconfirmed SMS is
+// queued again at every dispatch under a new index and SMSID keeps only the latest, so a report
+// of an earlier one would find no event by SMSID; it is placed through this list instead. The
+// component keeps each message's event with it in SMS.state (its reference), and the list is
+// rebuilt from there at start.
+namespace SmsOfEvents {
+
+// The list as the component's waiting messages give it (at start).
+void load(const SmsComponent &component);
+// A message queued for the event: remembered here and by the component.
+void queued(SmsComponent &component, int index, qlonglong eventId);
+std::optional<qlonglong> eventOf(int index);
+// The message's outcome was taken: it no longer waits.
+void reported(int index);
+// True when the daemon has sent one of the event's waiting messages, reported or not.
+bool anySent(const SmsComponent &component, qlonglong eventId);
+
+}
