@@ -1,7 +1,8 @@
 # Every library of the project is a core library unless it is declared a library of windows with
 # alarm_window_library(<target>...). alarm_check_core_links(EXCEPT_BELOW <dir>...) then stops the
-# configuration when a core library reaches Qt's GUI modules through what it links, directly or
-# through another project library. The check finds the libraries itself, in every directory the
+# configuration when a core library reaches Qt's GUI modules through what it links, directly,
+# through another project library or through an imported target's interface links (Qt's private
+# modules link the public ones). The check finds the libraries itself, in every directory the
 # project added: a new core library is checked from the start, and a new library of windows
 # fails until it is declared one.
 set(ALARM_GUI_MODULES Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
@@ -12,6 +13,37 @@ function(alarm_window_library)
     endforeach()
 endfunction()
 
+# The targets a link item names: generator expressions are looked through, a conditional link
+# counting as a link (it links in some configuration), and an alias stands for its target. A list
+# inside an expression reaches here split at its semicolons.
+function(_alarm_link_names item out_var)
+    string(REGEX REPLACE ">+$" "" item "${item}")
+    if(item MATCHES "\\$<")
+        # The value follows the last single colon ("::" belongs to a target's namespace).
+        string(REGEX REPLACE "^.*[^:]:([^:].*)$" "\\1" value "${item}")
+        if(value STREQUAL item OR value MATCHES "\\$<")
+            set(${out_var} "" PARENT_SCOPE) # no value: links nothing
+            return()
+        endif()
+        set(item "${value}")
+    endif()
+    # $<LINK_LIBRARY:feature,a,b> leaves "feature,a,b": the feature is no target.
+    string(REPLACE "," ";" names "${item}")
+    set(resolved)
+    foreach(name IN LISTS names)
+        if(TARGET ${name})
+            get_target_property(aliased ${name} ALIASED_TARGET)
+            if(aliased)
+                set(name ${aliased})
+            endif()
+        endif()
+        list(APPEND resolved ${name})
+    endforeach()
+    set(${out_var} ${resolved} PARENT_SCOPE)
+endfunction()
+
+# Every target `target` reaches through its links, Qt's own imported targets included: a private
+# module such as Qt6::GuiPrivate links the public one in its interface.
 function(_alarm_link_closure target visited_var)
     set(visited ${${visited_var}})
     if(target IN_LIST visited)
@@ -23,12 +55,9 @@ function(_alarm_link_closure target visited_var)
         return()
     endif()
     get_target_property(imported ${target} IMPORTED)
-    if(imported)
-        return() # Qt's own targets: their names say enough (Qt6::Core never links Gui)
-    endif()
     get_target_property(type ${target} TYPE)
     set(links)
-    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    if(NOT imported AND NOT type STREQUAL "INTERFACE_LIBRARY")
         get_target_property(direct ${target} LINK_LIBRARIES)
         if(direct)
             list(APPEND links ${direct})
@@ -39,8 +68,10 @@ function(_alarm_link_closure target visited_var)
         list(APPEND links ${interface})
     endif()
     foreach(link IN LISTS links)
-        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
-        _alarm_link_closure(${link} visited)
+        _alarm_link_names("${link}" names)
+        foreach(name IN LISTS names)
+            _alarm_link_closure(${name} visited)
+        endforeach()
     endforeach()
     set(${visited_var} ${visited} PARENT_SCOPE)
 endfunction()

@@ -13,9 +13,10 @@ namespace DatabaseFileCheck {
 // beside the database.
 bool mayWrite(const QString &absolutePath);
 
-// True when the file is not empty, holds every table of `requiredTables` (compared case-blind,
-// as SQLite names tables; with none asked it is not opened, so whether it is an SQLite database
-// at all is left to the caller's open) and, with `writable`, mayWrite() holds.
+// True when the file is not empty, holds every table of `requiredTables` as last committed
+// (compared case-blind, as SQLite names tables; a hot journal is read as its rollback will leave
+// the file; with none asked it is not opened, so whether it is an SQLite database at all is left
+// to the caller's open) and, with `writable`, mayWrite() holds.
 // Throws RuntimeError only when the file could not be read for a passing reason: another
 // program's lock held past `busyTimeoutMs`.
 bool usable(const QString &absolutePath, const QStringList &requiredTables, bool writable, int busyTimeoutMs);

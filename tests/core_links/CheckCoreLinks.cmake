@@ -6,6 +6,8 @@ cmake_minimum_required(VERSION 3.25)
 set(cases
     "clean|"
     "direct|new_core is a core library but links Qt6::Gui"
+    "private|new_core is a core library but links Qt6::Gui"
+    "wrapped|new_core is a core library but links Qt6::Widgets"
     "through|new_core is a core library but links Qt6::Widgets"
     "undeclared|base_ui is a core library but links Qt6::Widgets")
 

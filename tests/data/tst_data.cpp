@@ -1,5 +1,6 @@
 #include "ErrorNumberOf.h"
 #include "DbConnection.h"
+#include "KilledWriter.h"
 #include "Recordset.h"
 #include "RuntimeError.h"
 #include "TestDatabase.h"
@@ -70,6 +71,15 @@ private:
         return QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha256);
     }
 
+    // Every file of the folder with the hash of its bytes.
+    static QMap<QString, QByteArray> folderHashes(const QString &folder)
+    {
+        QMap<QString, QByteArray> hashes;
+        for (const QString &entry : folderEntries(folder))
+            hashes.insert(entry, hashOf(folder + u'/' + entry));
+        return hashes;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -121,7 +131,8 @@ private slots:
         QTest::addColumn<bool>("askTables");
         QTest::addColumn<bool>("askWriting");
         for (const UnusableDatabase::Case &c :
-             UnusableDatabase::cases(UnusableDatabase::ForeignInWalMode | UnusableDatabase::ReadOnlyFolder))
+             UnusableDatabase::cases(UnusableDatabase::ForeignInWalMode | UnusableDatabase::ReadOnlyFolder
+                                     | UnusableDatabase::ForeignCrashed))
             QTest::newRow(c.row.constData()) << c.file << c.lacksTables << c.notWritable;
     }
 
@@ -147,9 +158,8 @@ private slots:
         }
         QVERIFY(missingNumber != 0);
 
-        const QStringList entries = folderEntries(folder);
-        QCOMPARE(entries, QStringList{QStringLiteral("alarm.db")});
-        const QByteArray hash = hashOf(path);
+        const QMap<QString, QByteArray> files = folderHashes(folder);
+        QVERIFY(files.contains(QStringLiteral("alarm.db")));
         DbConnection::Requirements requirements;
         if (askTables)
             requirements.tables = QStringList{QStringLiteral("Meldungsevent"), QStringLiteral("Telefon")};
@@ -163,8 +173,57 @@ private slots:
             QCOMPARE(e.description(), QStringLiteral("unable to open database file (%1) Error opening database").arg(path));
         }
         QVERIFY(!cn.isOpen());
-        QCOMPARE(folderEntries(folder), entries); // no -wal, -shm or -journal beside it
-        QCOMPARE(hashOf(path), hash);
+        // Nothing new beside it (no -wal, -shm or -journal), no journal applied or removed.
+        QCOMPARE(folderHashes(folder), files);
+    }
+
+    // A program killed in the middle of a write leaves the file with a hot journal beside it: the
+    // open rolls the interrupted transaction back (rollback mode) or recovers the committed ones
+    // from the -wal, and the file is used as it was last committed.
+    void databaseOfAKilledWriterOpensAsCommitted_data()
+    {
+        QTest::addColumn<QString>("journalMode");
+        QTest::addColumn<bool>("shmLost");
+        QTest::newRow("hot journal in rollback mode") << QStringLiteral("DELETE") << false;
+        QTest::newRow("hot WAL") << QStringLiteral("WAL") << false;
+        QTest::newRow("hot WAL without -shm") << QStringLiteral("WAL") << true;
+    }
+
+    void databaseOfAKilledWriterOpensAsCommitted()
+    {
+        QFETCH(QString, journalMode);
+        QFETCH(bool, shmLost);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = TestDatabase::make(dir.filePath(QStringLiteral("alarm.db")));
+        const QString event = QStringLiteral("INSERT INTO Meldungsevent (Meldungstext, Zeitstempel) VALUES (%1, "
+                                             "'17.12.2026 21:00:00 ')");
+        STOP_ON_FAILURE(KilledWriter::run(
+            path, QStringLiteral("PRAGMA journal_mode=%1; ").arg(journalMode) + event.arg(QStringLiteral("'committed'")),
+            event.arg(QStringLiteral("'interrupted ' || hex(randomblob(200))"))));
+        const QString journal = path + (journalMode == QStringLiteral("WAL") ? QStringLiteral("-wal") : QStringLiteral("-journal"));
+        QVERIFY(QFileInfo(journal).size() > 0);
+        if (shmLost)
+            QVERIFY(QFile::remove(path + QStringLiteral("-shm")));
+
+        DbConnection::Requirements requirements;
+        requirements.tables = QStringList{QStringLiteral("Meldungsevent"), QStringLiteral("Telefon")};
+        requirements.writable = true;
+        DbConnection cn;
+        try {
+            cn.open(path, requirements);
+        } catch (const RuntimeError &e) {
+            QFAIL(qPrintable(e.description()));
+        }
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
+        QCOMPARE(cn.openRecordset(QStringLiteral("PRAGMA integrity_check")).value(0).toString(), QStringLiteral("ok"));
+        const QString count = QStringLiteral("SELECT count(*) FROM Meldungsevent WHERE Meldungstext LIKE ?");
+        QCOMPARE(cn.openRecordset(count, {QStringLiteral("committed")}).value(0).toInt(), 1);
+        QCOMPARE(cn.openRecordset(count, {QStringLiteral("interrupted%")}).value(0).toInt(), 0);
+        QCOMPARE(cn.openRecordset(QStringLiteral("SELECT count(*) FROM Quelle")).value(0).toInt(), 2);
+        cn.execute(QStringLiteral("INSERT INTO Meldungsevent (Meldungstext, Zeitstempel) VALUES (?, ?)"),
+                   {QStringLiteral("after the crash"), QStringLiteral("17.12.2026 21:05:00 ")});
+        QCOMPARE(cn.openRecordset(QStringLiteral("PRAGMA journal_mode")).value(0).toString(), QStringLiteral("wal"));
     }
 
     // The alarm database as the programs ask for it: table names compared as SQLite compares them.

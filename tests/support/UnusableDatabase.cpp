@@ -1,5 +1,6 @@
 #include "UnusableDatabase.h"
 
+#include "KilledWriter.h"
 #include "ModesBound.h"
 #include "TestDatabase.h"
 #include "TestFiles.h"
@@ -18,6 +19,9 @@ const QString foreignWal = QStringLiteral("foreign wal");
 const QString tableMissing = QStringLiteral("table missing");
 const QString readOnlyFile = QStringLiteral("read-only file");
 const QString readOnlyFolder = QStringLiteral("read-only folder");
+const QString foreignHotJournal = QStringLiteral("foreign hot journal");
+const QString foreignStaleWal = QStringLiteral("foreign stale wal");
+const QString foreignAddingTables = QStringLiteral("foreign adding tables");
 }
 
 QList<UnusableDatabase::Case> UnusableDatabase::cases(int extra)
@@ -27,6 +31,11 @@ QList<UnusableDatabase::Case> UnusableDatabase::cases(int extra)
                     {"foreign database", foreign, true, false}};
     if (extra & ForeignInWalMode)
         all.append({"foreign database in WAL mode", foreignWal, true, false});
+    if (extra & ForeignCrashed) {
+        all.append({"foreign database, writer killed in rollback mode", foreignHotJournal, true, false});
+        all.append({"foreign database, writer killed adding the system's tables", foreignAddingTables, true, false});
+        all.append({"foreign database, -wal without -shm", foreignStaleWal, true, false});
+    }
     all.append({"system table missing", tableMissing, true, false});
     all.append({"read-only database", readOnlyFile, false, true});
     if (extra & ReadOnlyFolder)
@@ -64,7 +73,9 @@ void UnusableDatabase::File::makeFile(const QString &file)
 {
     const QString folder = QFileInfo(m_path).absolutePath();
     QVERIFY(QDir().mkpath(folder));
-    QVERIFY(!QFileInfo::exists(m_path) || QFile::remove(m_path));
+    for (const QString &suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QVERIFY(!QFileInfo::exists(m_path + suffix) || QFile::remove(m_path + suffix));
+    QStringList made{QFileInfo(m_path).fileName()};
     if (file == empty) {
         STOP_ON_FAILURE(writeFile(m_path, QByteArray()));
     } else if (file == text) {
@@ -74,6 +85,29 @@ void UnusableDatabase::File::makeFile(const QString &file)
         TestDatabase::sqlite3(m_path, QStringLiteral("PRAGMA journal_mode=%1; CREATE TABLE Kunden (Nr INTEGER, Name TEXT); "
                                                      "INSERT INTO Kunden VALUES (1, 'Meier');").arg(mode));
         QCOMPARE(TestDatabase::sqlite3(m_path, QStringLiteral("PRAGMA journal_mode")), mode.toLower());
+    } else if (file == foreignHotJournal || file == foreignStaleWal || file == foreignAddingTables) {
+        const bool wal = file == foreignStaleWal;
+        QString setup = QStringLiteral("PRAGMA journal_mode=%1; CREATE TABLE Kunden (Nr INTEGER, Name TEXT); "
+                                       "INSERT INTO Kunden VALUES (1, 'Meier');")
+                            .arg(wal ? QStringLiteral("WAL") : QStringLiteral("DELETE"));
+        QString first;
+        if (file == foreignAddingTables) {
+            // The system's tables go into the table list's pages beyond the first, which reach the
+            // file before the commit; their first pages come from the free list, so the file
+            // alone would show them as sound tables.
+            for (int i = 0; i < 60; ++i)
+                setup += QStringLiteral("CREATE TABLE Kunden%1 (Nr INTEGER, Name TEXT, Strasse TEXT, Ort TEXT);").arg(i);
+            setup += QStringLiteral("CREATE TABLE Alt (x); INSERT INTO Alt SELECT hex(randomblob(300)) FROM "
+                                    "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                                    "SELECT i FROM n); DROP TABLE Alt;");
+            for (const QString &table : {QStringLiteral("Meldungsevent"), QStringLiteral("Telefon")})
+                first += QStringLiteral("CREATE TABLE %1 (x);").arg(table);
+        }
+        STOP_ON_FAILURE(KilledWriter::run(m_path, setup, QStringLiteral("INSERT INTO Kunden VALUES (2, hex(randomblob(200)))"),
+                                          first));
+        if (wal)
+            QVERIFY(QFile::remove(m_path + QStringLiteral("-shm")));
+        made << QFileInfo(m_path).fileName() + (wal ? QStringLiteral("-wal") : QStringLiteral("-journal"));
     } else {
         QVERIFY2(file == tableMissing || file == readOnlyFile || file == readOnlyFolder, qPrintable(file));
         TestDatabase::make(m_path);
@@ -90,5 +124,5 @@ void UnusableDatabase::File::makeFile(const QString &file)
         }
     }
     const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    QCOMPARE(entries, QStringList{QFileInfo(m_path).fileName()});
+    QCOMPARE(entries, made);
 }

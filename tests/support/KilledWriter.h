@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace KilledWriter {
+
+// Runs `setup` on the database at `path` and commits it, then `first` and 3,000 times `insert` in
+// one transaction in a process killed with SIGKILL once pages of that transaction reached the
+// file or its -wal: what a program leaves when it dies in the middle of a write. Call through
+// STOP_ON_FAILURE.
+void run(const QString &path, const QString &setup, const QString &insert, const QString &first = QString());
+
+}
