@@ -1,6 +1,7 @@
 #include "SettingsForm.h"
 
 #include "ChildWindow.h"
+#include "FittingLineEdit.h"
 #include "ModalSeam.h"
 #include "clsTextbox.h"
 
@@ -70,7 +71,7 @@ QLabel *label(const char *objectName, const QString &text, QWidget *buddy, QWidg
 
 QLineEdit *lineEdit(const char *objectName, QWidget *parent, int typingLimit)
 {
-    auto *e = new QLineEdit(parent);
+    auto *e = new FittingLineEdit(parent);
     e->setObjectName(QLatin1String(objectName));
     e->setMaxLength(std::numeric_limits<int>::max());
     if (typingLimit > 0)

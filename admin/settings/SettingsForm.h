@@ -16,7 +16,8 @@ namespace SettingsForm {
 
 QLabel *label(const char *objectName, const QString &text, QWidget *buddy, QWidget *parent);
 // A box that shows whatever is set into it whole: QLineEdit's own length limit would cut a
-// longer stored value on loading, and a later save would store the cut value nobody typed.
+// longer stored value on loading, and a later save would store the cut value nobody typed. Its
+// size hint holds its text (FittingLineEdit), so the window opens wide enough for its values.
 // `typingLimit` (0: none) holds for typed characters only; a save checks the value itself.
 QLineEdit *lineEdit(const char *objectName, QWidget *parent, int typingLimit = 0);
 QPushButton *button(const char *objectName, const QString &caption, QWidget *parent);

@@ -1,6 +1,7 @@
 #include "frmEMailParameter.h"
 
 #include "modAdminGlobal.h"
+#include "FittingLineEdit.h"
 #include "Procedure.h"
 #include "clsTextbox.h"
 
@@ -89,6 +90,7 @@ void frmEMailParameter::Form_Load()
             m_fltKontoname->Text(texts.kontoname);
             m_fltMailAdresse->Text(texts.mailadresse);
             m_fltName->Text(texts.name);
+            showTextBeginnings(*this);
             m_loaded = shownTexts();
         });
     });

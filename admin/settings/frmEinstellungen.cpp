@@ -1,6 +1,7 @@
 #include "frmEinstellungen.h"
 
 #include "modAdminGlobal.h"
+#include "FittingLineEdit.h"
 #include "Procedure.h"
 #include "modLibraryBasis.h"
 
@@ -72,6 +73,7 @@ void frmEinstellungen::Form_Load()
             txtMeldungsintervall->setText(texts.meldungsintervall);
             txtFehlerintervall->setText(texts.fehlerintervall);
             setCheckValue(chkSammelfehler, texts.sammelmeldung);
+            showTextBeginnings(*this);
             m_loaded = shownTexts();
         });
     });

@@ -3,6 +3,7 @@
 #include "ModalSeam.h"
 #include "ProgramFolder.h"
 #include "modAdminGlobal.h"
+#include "FittingLineEdit.h"
 #include "Procedure.h"
 #include "SmsSetupDialog.h"
 #include "clsTextbox.h"
@@ -102,6 +103,7 @@ void frmTelephone::Form_Load()
             m_fltWaveCom->Text(texts.dienstStimmdatei);
             m_fltRedial->Text(texts.wahlWiederholung);
             m_fltGap->Text(texts.zeit);
+            showTextBeginnings(*this);
             m_loaded = shownTexts();
         });
     });

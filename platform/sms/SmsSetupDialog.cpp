@@ -1,5 +1,7 @@
 #include "SmsSetupDialog.h"
 
+#include "FittingLineEdit.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -9,13 +11,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
 
 QLineEdit *lineEdit(const QString &objectName, QWidget *parent)
 {
-    auto *edit = new QLineEdit(parent);
+    // Opens wide enough for the folders it shows.
+    auto *edit = new FittingLineEdit(parent);
     edit->setObjectName(objectName);
     return edit;
 }
@@ -95,6 +99,10 @@ SmsSetupDialog::SmsSetupDialog(const QString &settingsFolder, QWidget *parent)
         showService(-1);
     else
         m_list->setCurrentRow(0);
+    // As wide as the folders need, within the screen (a dialog left to size itself takes at
+    // most two thirds of it).
+    if (const QScreen *at = screen())
+        resize(sizeHint().boundedTo(at->availableGeometry().size()));
 }
 
 QList<SmsService> SmsSetupDialog::services()
@@ -138,6 +146,7 @@ void SmsSetupDialog::showService(int row)
     m_reports->setText(s.reports);
     m_report->setChecked(s.report);
     m_countryCode->setText(s.countryCode);
+    showTextBeginnings(*this);
     for (QWidget *w : {static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_type),
                        static_cast<QWidget *>(m_outgoing), static_cast<QWidget *>(m_sent),
                        static_cast<QWidget *>(m_failed), static_cast<QWidget *>(m_reports),

@@ -19,14 +19,13 @@ QHash<QString, QHash<int, int>> &userWidths()
     return widths;
 }
 
-// The room a column's text needs around it: the item's text margin on both sides (as the style
-// lays out a cell) and the grid line.
-int cellPadding(const QTableView &grid)
-{
-    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
-    return 2 * margin + (grid.showGrid() ? 1 : 0);
 }
 
+int GridColumnFit::cellPadding(const QTableView &grid)
+{
+    // As the style lays out a cell's text.
+    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    return 2 * margin + (grid.showGrid() ? 1 : 0);
 }
 
 GridColumnFit::GridColumnFit(QTableView *grid) : QObject(grid), m_grid(grid)

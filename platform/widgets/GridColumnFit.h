@@ -49,6 +49,9 @@ public:
     // A text shown in one of the grid's cells, with the cell's margins and grid line.
     int textWidth(const QString &text) const;
 
+    // The room around a cell's text: the item's text margin on both sides and the grid line.
+    static int cellPadding(const QTableView &grid);
+
     // The fit of a grid, none when it has none.
     static GridColumnFit *of(const QTableView &grid);
     // The natural length of a grid's columns, or the length they have where it has no fit.

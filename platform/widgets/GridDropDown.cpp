@@ -21,6 +21,8 @@ GridDropDown::GridDropDown(QWidget *parent)
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->verticalHeader()->hide();
     m_view->horizontalHeader()->setStretchLastSection(true);
+    // The list is sized to its rows (openHeight), not to a scroll area's minimum.
+    m_view->setMinimumHeight(1);
     m_view->installEventFilter(this);
     connect(m_view, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) { pick(index.row()); });
     setFocusProxy(m_view);
@@ -117,11 +119,30 @@ void GridDropDown::dropDown(EditGrid *grid)
     setRow(match);
     const QRect rect = grid->visualRect(cell);
     const QPoint below = grid->viewport()->mapToGlobal(rect.bottomLeft());
-    resize(qMax(rect.width(), 200), qMin(240, 24 + 22 * qMax(1, rows())));
+    resize(qMax(rect.width(), 200), openHeight());
     move(below);
     show();
     m_view->setFocus();
     emit dropped();
+}
+
+int GridDropDown::openHeight() const
+{
+    ensurePolished();
+    m_view->ensurePolished();
+    const QHeaderView *side = m_view->verticalHeader();
+    int rowsHeight = 0;
+    const int shown = qMin(rows(), RowLimit);
+    for (int r = 0; r < shown; ++r)
+        rowsHeight += m_view->isRowHidden(r) ? 0 : side->sectionSize(r);
+    if (shown == 0)
+        rowsHeight = side->defaultSectionSize(); // an empty list still opens as a list
+    const QHeaderView *top = m_view->horizontalHeader();
+    // As the view lays its header out.
+    const int header = top->isHidden() ? 0 : qBound(top->minimumHeight(), top->sizeHint().height(), top->maximumHeight());
+    const QMargins margins = layout()->contentsMargins();
+    const int frame = height() - contentsRect().height();
+    return frame + margins.top() + margins.bottom() + 2 * m_view->frameWidth() + header + rowsHeight;
 }
 
 void GridDropDown::closeUp()

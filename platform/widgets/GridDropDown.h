@@ -16,6 +16,9 @@ class GridDropDown : public QFrame
     Q_OBJECT
 
 public:
+    // A list of up to this many rows opens with all of them in view; a longer one scrolls.
+    static constexpr int RowLimit = 8;
+
     explicit GridDropDown(QWidget *parent = nullptr);
 
     void setColumns(const QStringList &names);
@@ -42,6 +45,8 @@ public:
     void pick(int row);
 
     QTableView *view() const { return m_view; }
+    // The height the list opens with: frame, header and its rows up to RowLimit.
+    int openHeight() const;
 
 signals:
     void dropped();

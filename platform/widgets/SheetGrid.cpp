@@ -1,9 +1,11 @@
 #include "SheetGrid.h"
 
+#include "GridColumnFit.h"
 #include "SheetColor.h"
 #include "SheetGridDelegate.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHeaderView>
 
 #include <cmath>
@@ -53,6 +55,27 @@ void SheetGrid::setColWidth(int firstColumn, int lastColumn, int width)
 {
     for (int c = qMax(1, firstColumn); c <= qMin(lastColumn, maxCol()); ++c)
         setColumnWidth(c - 1, widthPixels(width));
+}
+
+void SheetGrid::setColWidthForTexts(int firstColumn, int lastColumn, int width)
+{
+    const int first = qMax(1, firstColumn);
+    const int last = qMin(lastColumn, maxCol());
+    const int given = widthPixels(width);
+    const int line = showGrid() ? 1 : 0;
+    const QFontMetricsF metrics(font());
+    int widest = 0;
+    for (int r = 1; r <= maxRow(); ++r) {
+        for (int c = first; c <= last; ++c) {
+            const QString shown = text(r, c);
+            if (!shown.trimmed().isEmpty())
+                widest = qMax(widest, int(std::ceil(metrics.horizontalAdvance(shown))));
+        }
+    }
+    // What fits keeps the width it was given, so the usual view stays as it is.
+    const int pixels = widest + line <= given ? given : widest + GridColumnFit::cellPadding(*this);
+    for (int c = first; c <= last; ++c)
+        setColumnWidth(c - 1, pixels);
 }
 
 void SheetGrid::setRowHeight(int firstRow, int lastRow, int height)

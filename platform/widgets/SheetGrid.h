@@ -29,6 +29,10 @@ public:
     int maxCol() const;
 
     void setColWidth(int firstColumn, int lastColumn, int width);
+    // Columns first..last alike: `width` while every text of their cells fits in it, else as wide
+    // as the widest text with the cell's margins (a number is never drawn cut). Call it after
+    // the cells are set; a grid wider than its view scrolls sideways.
+    void setColWidthForTexts(int firstColumn, int lastColumn, int width);
     void setRowHeight(int firstRow, int lastRow, int height);
     void setHeadingHeight(int height);   // the column-heading row
     void setRowHeadingWidth(int width);  // the row-heading column

@@ -26,6 +26,7 @@ void paint(SheetGrid &grid, const RosterPicture &picture)
         }
     }
     grid.setRedraw(true);
+    grid.setColWidthForTexts(1, grid.maxCol(), SlotColumnWidth);
 }
 }
 

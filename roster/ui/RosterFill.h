@@ -11,8 +11,13 @@ class SheetGrid;
 
 // Painting the roster grids and filling the person combo of the month window.
 
+// Width of a slot column (1/256 of a digit): two digits fit. Painting widens the slot columns
+// alike where a number needs more.
+constexpr int SlotColumnWidth = 713;
+
 // Paints the month of FillDate into Grid, which gets one row per day; cells of slots without a
-// row are blank, so nothing of a month shown before stays visible. Reads on gcnPlan (opened when
+// row are blank, so nothing of a month shown before stays visible. The slot columns are as wide
+// as the month's widest number needs, never narrower than SlotColumnWidth. Reads on gcnPlan (opened when
 // it is closed).
 void FillGridPlan(const QDate &FillDate, SheetGrid &Grid);
 

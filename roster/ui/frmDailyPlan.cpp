@@ -43,7 +43,7 @@ void frmDailyPlan::Form_Load()
         gcnDailyPlan.open(m_connectionString);
         grdPlan->setMaxCol(49);
         grdPlan->setMaxRow(3);
-        grdPlan->setColWidth(1, 49, 713);
+        grdPlan->setColWidth(1, 49, SlotColumnWidth);
         grdPlan->setRowHeight(1, 3, 500);
         grdPlan->setHeadingHeight(500);
         grdPlan->setRowHeadingWidth(2500);

@@ -247,7 +247,7 @@ void frmPlan::Form_Load()
         m_staffTypeAhead = StaffTypeAhead(cmbStaff);
 
         grdPlan->setMaxCol(49);
-        grdPlan->setColWidth(1, 49, 713);
+        grdPlan->setColWidth(1, 49, SlotColumnWidth);
         grdPlan->setRowHeight(1, 31, 228);
         grdPlan->setHeadingHeight(500);
         grdPlan->setMaxRow(gMonths[size_t(today.month())].Days);

@@ -18,6 +18,7 @@
 #include "TestDatabase.h"
 #include "TestFiles.h"
 #include "UnusableDatabase.h"
+#include "WholeText.h"
 #include "URLLink.h"
 #include "WidgetModalPresenter.h"
 #include "frmAnimation.h"
@@ -786,6 +787,13 @@ void TestAdmin::childWindowsOpenAtTheirContentSize()
     sql(QStringLiteral("INSERT INTO Meldungsevent (Zeitstempel, Meldungstext, Status, StatusSMS, StatusEMail, GesendetAn) "
                        "VALUES ('2026-12-17 08:00:00', 'Datei C:/Daten/Protokoll/heute.txt fehlt', 100, 100, 998, "
                        "'Erika Musterfrau')"));
+    // Settings as long as a site's: each is shown whole, from its beginning.
+    sql(QStringLiteral("UPDATE SMTPParameter SET Server = 'smtp.mail.stadtwerke-example.de', Port = '587', "
+                       "Kontoname = 'leitstelle.alarmierung@stadtwerke-example.de', "
+                       "Mailadresse = 'bereitschaft.leitstelle@stadtwerke-example.de', "
+                       "Name = 'Leitstelle Alarmierung Stadtwerke Musterstadt'"));
+    sql(QStringLiteral("UPDATE Telefon SET Vorwahl = '0049,30#1234567*89', "
+                       "Dienst_Stimmdatei = 'Bereitschaftsdienst_Ansage_Leitstelle_Nacht.wav'"));
     registerAdminWindows(); // as the program has them, whatever cases before replaced
     auto window = loggedInWindow();
     QVERIFY(window);
@@ -847,7 +855,8 @@ void TestAdmin::childWindowsOpenAtTheirContentSize()
         // Everything of the window is shown at the size its layout asks for.
         QVERIFY(content->width() >= content->sizeHint().width());
         QVERIFY(content->height() >= content->sizeHint().height());
-        for (const QLineEdit *box : content->findChildren<QLineEdit *>()) {
+        for (QLineEdit *box : content->findChildren<QLineEdit *>()) {
+            QVERIFY2(notShownWhole(box).isEmpty(), qPrintable(notShownWhole(box)));
             if (box->property("typingLimit").isValid())
                 continue;
             QVERIFY2(box->width() > box->fontMetrics().horizontalAdvance(QStringLiteral("mail.example-provider.de")),

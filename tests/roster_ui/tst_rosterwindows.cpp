@@ -26,11 +26,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 using namespace RosterUi;
@@ -446,6 +449,89 @@ void TestRosterWindows::gridShowsHolidaysAndColours()
     QCOMPARE(g.maxRow(), 29);
     QCOMPARE(g.text(28, 17), QStringLiteral(" "));
     QCOMPARE(g.pattern(28, 17), 1); // a Wednesday
+    QVERIFY(modal.requests().isEmpty());
+}
+
+// Each number of the month stands whole in its cell, a margin on both sides, in the grid's own
+// font; the slot columns are alike and never narrower than the usual two-digit width. A month of
+// at most two digits keeps its usual view: all slots in a window of 1280 pixels, unscrolled; a
+// wider month scrolls sideways, and the next two-digit month is back to the usual width.
+void TestRosterWindows::slotColumnsHoldTheWidestNumber_data()
+{
+    QTest::addColumn<QStringList>("numbers");
+    QTest::addColumn<bool>("widens");
+    QTest::newRow("1 and 10") << QStringList{QStringLiteral("1"), QStringLiteral("10")} << false;
+    QTest::newRow("7, 107 and 1234") << QStringList{QStringLiteral("7"), QStringLiteral("107"), QStringLiteral("1234")}
+                                     << true;
+    QTest::newRow("107") << QStringList{QStringLiteral("107")} << true;
+}
+
+void TestRosterWindows::slotColumnsHoldTheWidestNumber()
+{
+    QFETCH(QStringList, numbers);
+    QFETCH(bool, widens);
+    m_fx.makeMonth(2024, 3);
+    m_fx.makeMonth(2024, 4);
+    int slot = 16;
+    for (const QString &number : std::as_const(numbers)) {
+        if (number != QLatin1String("1") && number != QLatin1String("10"))
+            m_fx.addPerson(number, QStringLiteral("Vorname"), QStringLiteral("Nummer ") + number);
+        m_fx.exec(QStringLiteral("UPDATE Einsatz SET Bediener = ? WHERE Datum = '2024-03-05' AND Uhrzeit = ?"),
+                  {number, QStringLiteral("%1:%2").arg(slot / 2, 2, 10, QLatin1Char('0')).arg(slot % 2 ? QLatin1String("30") : QLatin1String("00"))});
+        ++slot;
+    }
+    ModalRecorder modal;
+    frmPlan w(m_fx.path());
+    w.resize(1280, 900);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    SheetGrid &g = w.grid();
+    const int usual = g.colWidthPixels(1);
+    const int digit = QFontMetrics(g.font()).horizontalAdvance(QLatin1Char('0'));
+    QCOMPARE(usual, int(std::lround(713.0 * digit / 256.0)));
+    QCOMPARE(g.horizontalScrollBar()->maximum(), 0); // this month: nobody on duty
+
+    child<DatePicker>(w, "dtpFrom")->setDate(QDate(2024, 3, 1));
+    click(child<QPushButton>(w, "cmdRefresh"));
+    QCoreApplication::processEvents();
+    const QFontMetrics metrics(g.font());
+    int widest = 0;
+    for (int c = 1; c <= 48; ++c) {
+        const QString text = g.text(5, c);
+        if (text.trimmed().isEmpty())
+            continue;
+        widest = qMax(widest, metrics.horizontalAdvance(text));
+        const QRect cell = g.visualRect(g.model()->index(4, c - 1));
+        const QRect ink = metrics.boundingRect(cell, Qt::AlignCenter, text);
+        QVERIFY2(cell.adjusted(2, 0, -2, 0).contains(ink),
+                 qPrintable(QStringLiteral("\"%1\" in a cell of %2 px").arg(text).arg(cell.width())));
+    }
+    QVERIFY(widest > 0);
+    for (int c = 1; c <= 49; ++c)
+        QCOMPARE(g.colWidthPixels(c), g.colWidthPixels(1));
+    QVERIFY(g.colWidthPixels(1) >= usual);
+    // Only what does not fit the usual width widens the columns, and then by a small margin.
+    QCOMPARE(g.colWidthPixels(1) > usual, widens);
+    QVERIFY(g.colWidthPixels(1) <= qMax(usual, widest + 12));
+    const bool wider = g.horizontalHeader()->length() > g.viewport()->width();
+    QCOMPARE(g.horizontalScrollBar()->maximum() > 0, wider);
+    if (!widens)
+        QVERIFY(!wider);
+    if (numbers.contains(QStringLiteral("1234")))
+        QVERIFY(wider);
+    if (wider) {
+        // The last slot comes into view by scrolling.
+        g.horizontalScrollBar()->setValue(g.horizontalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        const QRect last = g.visualRect(g.model()->index(4, 47));
+        QVERIFY(g.viewport()->rect().contains(last));
+    }
+
+    click(child<QPushButton>(w, "cmdNext"));
+    QCoreApplication::processEvents();
+    QCOMPARE(w.shownMonth(), QDate(2024, 4, 1));
+    QCOMPARE(g.colWidthPixels(1), usual);
+    QCOMPARE(g.horizontalScrollBar()->maximum(), 0);
     QVERIFY(modal.requests().isEmpty());
 }
 

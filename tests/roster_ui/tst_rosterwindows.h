@@ -31,6 +31,8 @@ private slots:
     void aFailingDayIsReportedAndNothingWritten();
     void clearingNeverAsks();
     void gridShowsHolidaysAndColours();
+    void slotColumnsHoldTheWidestNumber_data();
+    void slotColumnsHoldTheWidestNumber();
     void dailyView();
     void swapChangesOnlyTheExactNumber();
     void swapRefuses_data();

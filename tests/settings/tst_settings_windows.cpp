@@ -12,6 +12,7 @@
 #include "ProgramFolder.h"
 #include "StopOnFailure.h"
 #include "TestDatabase.h"
+#include "WholeText.h"
 #include "frmEMailParameter.h"
 #include "frmEinstellungen.h"
 #include "frmTelephone.h"
@@ -22,6 +23,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -626,6 +628,41 @@ private slots:
         QFile ini(m_dir->path() + QStringLiteral("/SMS.ini"));
         QVERIFY(ini.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromLatin1(ini.readAll()).contains(spool));
+    }
+
+    // The setup dialog opens wide enough for the stored folders and shows each from its start,
+    // also for the next service chosen.
+    void smsSetupShowsStoredFoldersWhole()
+    {
+        const QString base = QStringLiteral("/var/spool/sms/leitstelle-stadtwerke-example");
+        SmsService first;
+        first.name = QStringLiteral("Leitstelle");
+        first.type = SmsSettings::serviceTypeSmstools();
+        first.outgoing = base + QStringLiteral("/outgoing");
+        first.sent = base + QStringLiteral("/sent");
+        first.failed = base + QStringLiteral("/failed");
+        first.reports = base + QStringLiteral("/status-reports");
+        first.countryCode = QStringLiteral("49");
+        SmsService second = first;
+        second.name = QStringLiteral("Ersatz");
+        second.outgoing = base + QStringLiteral("-ersatzleitung-zweiter-anbieter/outgoing");
+        SmsSettings settings;
+        settings.setServices({first, second});
+        QVERIFY(settings.save(m_dir->path()));
+
+        SmsSetupDialog dialog(m_dir->path());
+        dialog.show();
+
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (const char *box : {"name", "outgoing", "sent", "failed", "reports", "countryCode"}) {
+            auto *edit = dialog.findChild<QLineEdit *>(QLatin1String(box));
+            QVERIFY2(edit && !edit->text().isEmpty(), box);
+            QVERIFY2(notShownWhole(edit).isEmpty(), qPrintable(notShownWhole(edit)));
+        }
+        dialog.findChild<QListWidget *>(QStringLiteral("services"))->setCurrentRow(1);
+        auto *outgoing = dialog.findChild<QLineEdit *>(QStringLiteral("outgoing"));
+        QCOMPARE(outgoing->text(), second.outgoing);
+        QCOMPARE(outgoing->cursorPosition(), 0);
     }
 
     void mailSaved()

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include <QtTest>
 
@@ -468,6 +469,57 @@ private slots:
         QVERIFY(!list.isDroppedDown());
         QCOMPARE(grid().cellText(0, 2), QStringLiteral("Datei"));
         QCOMPARE(m_log.take(), (QStringList{QStringLiteral("RowEditStarted 0"), QStringLiteral("Change")}));
+    }
+
+    // A list of up to its row limit opens with every row whole under its header, no scroll
+    // bar; a longer one shows the limit's rows whole and scrolls.
+    void dropDownOpensHighEnoughForItsRows_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("one") << QStringList{QStringLiteral("Datei")};
+        QTest::newRow("two sources") << QStringList{QStringLiteral("Datei"), QStringLiteral("Ping")};
+        QTest::newRow("three file actions") << QStringList{QStringLiteral("Datei erschienen"), QStringLiteral("Datei verschwunden"),
+                                                           QStringLiteral("Dateigröße geändert")};
+        QStringList many;
+        for (int i = 1; i <= GridDropDown::RowLimit + 4; ++i)
+            many << QStringLiteral("SMS Dienst %1").arg(i);
+        QTest::newRow("at the limit") << many.mid(0, GridDropDown::RowLimit);
+        QTest::newRow("beyond the limit") << many;
+    }
+
+    void dropDownOpensHighEnoughForItsRows()
+    {
+        QFETCH(QStringList, entries);
+        GridDropDown list(&grid());
+        list.setColumns({QStringLiteral("Name")});
+        for (const QString &entry : std::as_const(entries))
+            list.addRow({entry});
+        grid().setColumnDropDown(2, &list);
+        clickCell(grid(), 0, 2);
+        press(grid(), Qt::Key_F4);
+        QVERIFY(list.isDroppedDown());
+        QTest::qWait(50);
+        QTableView *view = list.view();
+        const QHeaderView *header = view->horizontalHeader();
+        const int shown = qMin(int(entries.size()), GridDropDown::RowLimit);
+        int rowsHeight = 0;
+        for (int r = 0; r < shown; ++r)
+            rowsHeight += view->rowHeight(r);
+        // Frame, header and rows: the list is as high as they are together.
+        QCOMPARE(list.height(), list.openHeight());
+        QCOMPARE(view->viewport()->height(), rowsHeight);
+        QVERIFY(header->isVisible());
+        QCOMPARE(header->height(), header->sizeHint().height());
+        QVERIFY(list.contentsRect().contains(view->geometry()));
+        for (int r = 0; r < shown; ++r) {
+            const QRect rect = view->visualRect(view->model()->index(r, 0));
+            QVERIFY2(view->viewport()->rect().contains(rect), qPrintable(entries.at(r)));
+            const int textWidth = view->fontMetrics().horizontalAdvance(entries.at(r));
+            QVERIFY2(textWidth < rect.width(), qPrintable(entries.at(r)));
+        }
+        QCOMPARE(view->verticalScrollBar()->isVisible(), entries.size() > GridDropDown::RowLimit);
+        QVERIFY(!view->horizontalScrollBar()->isVisible());
+        list.closeUp();
     }
 
     // A cell's whole text reaches its editor, however long: a key typed there keeps it.
