@@ -101,8 +101,6 @@ bool DatabaseFileCheck::usable(const QString &absolutePath, const QStringList &r
         // journal the pages they replaced. The tables are judged as the rollback, which the
         // caller's open does, will leave them; a file that is no alarm database keeps its journal.
         const HotJournalView view(absolutePath);
-        if (!view.readable())
-            return false;
         names.clear();
         code = readTableNames(absolutePath, QStringLiteral("mode=ro&immutable=1"), view.vfsName(), busyTimeoutMs, names);
     }

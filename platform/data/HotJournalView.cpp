@@ -37,6 +37,19 @@ quint32 pageChecksum(quint32 nonce, const char *page, qint64 pageSize)
     return sum;
 }
 
+// The page size a database file's header names (bytes 16-17; 1 stands for 65536), 0 when unreadable.
+quint32 filePageSize(const QString &databasePath)
+{
+    QFile file(databasePath);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(16))
+        return 0;
+    const QByteArray field = file.read(2);
+    if (field.size() < 2)
+        return 0;
+    const quint32 value = qFromBigEndian<quint16>(field.constData());
+    return value == 1 ? 65536 : value;
+}
+
 HotJournalView *viewOf(sqlite3_vfs *vfs)
 {
     return static_cast<HotJournalView *>(vfs->pAppData);
@@ -60,7 +73,7 @@ HotJournalView::HotJournalView(const QString &databasePath)
     : m_name("alarm-hot-journal-view-" + QByteArray::number(++g_viewCounter))
     , m_real(defaultVfs())
 {
-    readJournal(databasePath + QStringLiteral("-journal"));
+    readJournal(databasePath);
 
     m_methods.iVersion = 1; // no shared memory, no memory mapping: reads go through read()
     m_methods.xClose = &HotJournalView::close;
@@ -129,9 +142,9 @@ HotJournalView::~HotJournalView()
     sqlite3_vfs_unregister(&m_vfs);
 }
 
-void HotJournalView::readJournal(const QString &journalPath)
+void HotJournalView::readJournal(const QString &databasePath)
 {
-    QFile journal(journalPath);
+    QFile journal(databasePath + QStringLiteral("-journal"));
     if (!journal.open(QIODevice::ReadOnly))
         return; // rolled back meanwhile: the file is its own committed state
     const qint64 size = journal.size();
@@ -149,11 +162,15 @@ void HotJournalView::readJournal(const QString &journalPath)
         const quint32 nonce = bigEndian(header, 12);
         if (headerOffset == 0) {
             const quint32 sector = bigEndian(header, 20);
-            const quint32 page = bigEndian(header, 24);
-            if (!powerOfTwoIn(page, 512, 65536) || !powerOfTwoIn(sector, 32, 65536)) {
-                m_readable = false;
+            quint32 page = bigEndian(header, 24);
+            if (page == 0)
+                page = filePageSize(databasePath); // written so by old versions: the file's own
+            // A header cut off before it reached the disk: the rollback stops here and restores
+            // nothing, so the file is read as it is.
+            if (!powerOfTwoIn(page, 512, 65536) || !powerOfTwoIn(sector, 32, 65536))
                 return;
-            }
+            if (headerOffset + sector > size)
+                return;
             m_pageSize = page;
             sectorSize = sector;
             m_size = qint64(bigEndian(header, 16)) * m_pageSize;

@@ -22,9 +22,6 @@ public:
     HotJournalView(const HotJournalView &) = delete;
     HotJournalView &operator=(const HotJournalView &) = delete;
 
-    // False when the journal's header is one SQLite's rollback stops on as corrupt: the file then
-    // cannot be opened at all.
-    bool readable() const { return m_readable; }
     const char *vfsName() const { return m_name.constData(); }
 
 private:
@@ -34,9 +31,8 @@ private:
     static int fileSize(sqlite3_file *file, sqlite3_int64 *size);
     static int close(sqlite3_file *file);
 
-    void readJournal(const QString &journalPath);
+    void readJournal(const QString &databasePath);
 
-    bool m_readable = true;
     qint64 m_pageSize = 0;
     qint64 m_size = -1; // the file's size before the transaction; -1: the file's own
     QHash<quint32, QByteArray> m_pages;
