@@ -161,11 +161,11 @@ void dispatchSms(const QVariant &id, const Recordset &event, const OnDuty &perso
                         person.fon);
         qlonglong status = DeliveryStatus::SendError;
         if (index != 0) {
-            SmsOfEvents::queued(SMSSender, index, id.toLongLong());
+            SmsOfEvents::queued(index, id.toLongLong());
             status = statusSms.toLongLong() + 1;
             // The counter's end: "gesendet" only when the daemon sent at least one of them; a
             // report of any still ends the event as it says.
-            if (status >= DeliveryStatus::Sent && !SmsOfEvents::anySent(SMSSender, id.toLongLong()))
+            if (status >= DeliveryStatus::Sent && !SmsOfEvents::anySent(id.toLongLong()))
                 status = DeliveryStatus::SendError;
         }
         writeSmsStatus(id, status, index, person.gesendetAn());

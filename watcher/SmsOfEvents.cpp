@@ -3,6 +3,7 @@
 #include "SmsComponent.h"
 
 #include <QHash>
+#include <QPointer>
 
 namespace {
 
@@ -12,15 +13,22 @@ QHash<int, qlonglong> &eventByIndex()
     return map;
 }
 
+QPointer<SmsComponent> &component()
+{
+    static QPointer<SmsComponent> theComponent;
+    return theComponent;
+}
+
 }
 
 namespace SmsOfEvents {
 
-void load(const SmsComponent &component)
+void load(SmsComponent &sender)
 {
+    component() = &sender;
     auto &map = eventByIndex();
     map.clear();
-    const QHash<int, QString> references = component.pendingReferences();
+    const QHash<int, QString> references = sender.pendingReferences();
     for (auto it = references.cbegin(); it != references.cend(); ++it) {
         bool ok = false;
         const qlonglong id = it.value().toLongLong(&ok);
@@ -29,10 +37,11 @@ void load(const SmsComponent &component)
     }
 }
 
-void queued(SmsComponent &component, int index, qlonglong eventId)
+void queued(int index, qlonglong eventId)
 {
     eventByIndex().insert(index, eventId);
-    component.setReference(index, QString::number(eventId));
+    if (component())
+        component()->setReference(index, QString::number(eventId));
 }
 
 std::optional<qlonglong> eventOf(int index)
@@ -49,11 +58,13 @@ void reported(int index)
     eventByIndex().remove(index);
 }
 
-bool anySent(const SmsComponent &component, qlonglong eventId)
+bool anySent(qlonglong eventId)
 {
+    if (!component())
+        return false;
     const auto &map = eventByIndex();
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        if (it.value() == eventId && component.isSent(it.key()))
+        if (it.value() == eventId && component()->isSent(it.key()))
             return true;
     }
     return false;

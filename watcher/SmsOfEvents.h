@@ -13,14 +13,15 @@ class SmsComponent;
 // rebuilt from there at start.
 namespace SmsOfEvents {
 
-// The list as the component's waiting messages give it (at start).
-void load(const SmsComponent &component);
+// The list as the component's waiting messages give it (at start); the component is the one
+// the calls below speak of, while it exists.
+void load(SmsComponent &component);
 // A message queued for the event: remembered here and by the component.
-void queued(SmsComponent &component, int index, qlonglong eventId);
+void queued(int index, qlonglong eventId);
 std::optional<qlonglong> eventOf(int index);
 // The message's outcome was taken: it no longer waits.
 void reported(int index);
 // True when the daemon has sent one of the event's waiting messages, reported or not.
-bool anySent(const SmsComponent &component, qlonglong eventId);
+bool anySent(qlonglong eventId);
 
 }

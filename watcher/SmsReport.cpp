@@ -81,10 +81,11 @@ void mmSMSTool_MessageSent(qint32 lIndex, qint32 lStatus, qint32 lError, qint32 
                 limitReached = !counter.isNull() && counter.toLongLong() >= gWahlWiederholung;
             }
             rs.close();
-            // A failure never undoes a delivery another of the event's SMS reported.
-            if (limitReached)
+            // Only an SMS still open fails; and not while another of the event's SMS was sent
+            // and its report may still come (the counter's end then shows "gesendet").
+            if (limitReached && !(event && SmsOfEvents::anySent(*event)))
                 writeReport(QStringLiteral("UPDATE Meldungsevent SET StatusSMS = ?") + where
-                                + QStringLiteral(" AND StatusSMS <> ?"),
+                                + QStringLiteral(" AND StatusSMS >= 0 AND StatusSMS < ?"),
                             {DeliveryStatus::SendError, key, DeliveryStatus::Sent});
         }
     });

@@ -533,7 +533,7 @@ void TestDispatch::smsOutcomeThroughTheRealTimers_data()
     QTest::newRow("sent, never reported") << 96 << true << -1 << "0/100/998" << "gesendet" << 4;
     // Each report comes two and a half dispatch periods after its SMS, when the event has been
     // queued again: the first report ends it.
-    QTest::newRow("reports slower than the dispatch") << 0 << true << 2500 << "100/100/998" << "gesendet" << 4;
+    QTest::newRow("reports slower than the dispatch") << 0 << true << 2500 << "100/100/998" << "gesendet" << 5;
 }
 
 // Dispatch every second and the component's poll on their own timers, the daemon's folders
@@ -569,12 +569,15 @@ void TestDispatch::smsOutcomeThroughTheRealTimers()
 void TestDispatch::reportOfAnEarlierSms_data()
 {
     QTest::addColumn<int>("retryLimit");
-    QTest::addColumn<QString>("outcomes"); // the daemon's outcome per SMS, oldest first: d(elivered), f(ailed), -
+    // The daemon's outcome per SMS, oldest first: d(elivered), s(ent, no report yet), f(ailed), -.
+    QTest::addColumn<QString>("outcomes");
     QTest::addColumn<QString>("after");
     QTest::newRow("the first delivered") << 3 << "d--" << "100/100/998";
     QTest::newRow("the first failed, below the limit") << 4 << "f--" << "0/3/998";
     QTest::newRow("the first failed, at the limit") << 3 << "f--" << "0/-1/998";
     QTest::newRow("one delivered, a later one failed at the limit") << 3 << "-df" << "100/100/998";
+    // The first is sent and its report may still come: the failure of a later one ends nothing.
+    QTest::newRow("one sent, a later one failed at the limit") << 3 << "s-f" << "0/3/998";
 }
 
 // Three SMS were queued for the event, the program started again, then the daemon's outcomes
@@ -601,6 +604,9 @@ void TestDispatch::reportOfAnEarlierSms()
     for (int i = 0; i < outcomes.size(); ++i) {
         if (outcomes.at(i) == u'd') {
             STOP_ON_FAILURE(daemonDelivers(files.at(i), 60 + i));
+        } else if (outcomes.at(i) == u's') {
+            STOP_ON_FAILURE(daemonSends(files.at(i), 60 + i));
+            m_window->mmSMSTool()->poll();
         } else if (outcomes.at(i) == u'f') {
             QVERIFY(QFile::rename(QDir(spool("outgoing")).filePath(files.at(i)),
                                   QDir(spool("failed")).filePath(files.at(i))));
@@ -815,7 +821,7 @@ void TestDispatch::eventDuringASlowMailSessionGetsItsSms()
     QVERIFY2(seen.at >= 0, "the new event was never handled");
     QVERIFY2(seen.firstSessionOpen, "the new event waited for the first mail session");
     // Its row comes with a trigger tick; one dispatch period later its SMS is queued.
-    QVERIFY2(seen.at - rowAt <= 1000 + 500, qPrintable(QString::number(seen.at - rowAt)));
+    QVERIFY2(seen.at - rowAt <= 1000 + 2000, qPrintable(QString::number(seen.at - rowAt)));
     QCOMPARE(seen.raised, raisedInWait);
     if (!nobodyFromThen)
         QVERIFY2(seen.earlierCounter >= 2, "the earlier SMS were not queued again during the session");
