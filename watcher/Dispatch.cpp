@@ -81,6 +81,7 @@ void writeNobodyOnDuty(const QVariant &id)
                               "WHERE ID = ?"),
                {DeliveryStatus::NobodyOnDuty, DeliveryStatus::NobodyOnDuty, DeliveryStatus::NobodyOnDuty, QStringLiteral(""), id},
                eventItem, QStringLiteral("Staus update"), true);
+    SmsOfEvents::ended(id.toLongLong());
 }
 
 // A status write the database refused (another program held the write lock past the busy
@@ -142,34 +143,59 @@ void writeEmailStatus(const QVariant &id, int status)
                 QStringLiteral("Status update E-Mail"));
 }
 
+// An outcome: the event's SMS is over, whatever it was.
+bool smsEnded(qlonglong status)
+{
+    return status < 0 || status >= DeliveryStatus::Sent;
+}
+
+// The message that goes out for the event at this tick: the one still lying untaken in Outgoing
+// when it is for the person on duty (it is counted, not written again: while the daemon is
+// stopped no pile grows), else a new one, and an untaken one for someone else is withdrawn.
+qint32 queueSms(qlonglong eventId, const QString &text, const OnDuty &person, SmsComponent &SMSSender)
+{
+    const std::optional<int> waiting = SmsOfEvents::untakenOf(eventId);
+    if (waiting && SMSSender.sameRecipient(*waiting, person.smsAnbieter, person.fon))
+        return *waiting;
+    const qint32 index = SendSMS(SMSSender, person.smsAnbieter, text, person.fon);
+    if (index != 0) {
+        SmsOfEvents::queued(index, eventId);
+        // Only after the new one is spooled: a crash in between leaves one file more, never none.
+        if (waiting)
+            SmsOfEvents::withdraw(*waiting);
+    }
+    return index;
+}
+
 // The SMS outcome is in the row before any mail session of the tick waits: a delivery report
 // for the new index may arrive during the wait, and it has to find the index.
 void dispatchSms(const QVariant &id, const Recordset &event, const OnDuty &person, SmsComponent &SMSSender)
 {
     const QVariant statusSms = event.value(QStringLiteral("StatusSMS"));
+    const qlonglong eventId = id.toLongLong();
     qint32 index = 0;
+    qlonglong status = DeliveryStatus::SendError;
     if (isUnwritten(id, true)) {
-        // Its outcome waits to be written.
+        return; // its outcome waits to be written
     } else if (!person.smsAktiv) {
-        writeSmsStatus(id, DeliveryStatus::NotWanted, index, person.gesendetAn());
+        status = DeliveryStatus::NotWanted;
     } else if (!channelPending(statusSms)) {
-        // SMS finished; the event is pending for its e-mail only.
+        return; // SMS finished; the event is pending for its e-mail only
     } else if (event.value(QStringLiteral("Status")).toLongLong() == DeliveryStatus::Sent) {
-        writeSmsStatus(id, DeliveryStatus::Sent, index, person.gesendetAn());
+        status = DeliveryStatus::Sent;
     } else {
-        index = SendSMS(SMSSender, person.smsAnbieter, event.value(QStringLiteral("Meldungstext")).toString(),
-                        person.fon);
-        qlonglong status = DeliveryStatus::SendError;
+        index = queueSms(eventId, event.value(QStringLiteral("Meldungstext")).toString(), person, SMSSender);
         if (index != 0) {
-            SmsOfEvents::queued(index, id.toLongLong());
             status = statusSms.toLongLong() + 1;
-            // The counter's end: "gesendet" only when the daemon sent at least one of them; a
-            // report of any still ends the event as it says.
-            if (status >= DeliveryStatus::Sent && !SmsOfEvents::anySent(id.toLongLong()))
-                status = DeliveryStatus::SendError;
+            // The counter's end: "gesendet" only while one of them was sent and may still be
+            // confirmed; a report of any still ends the event as it says.
+            if (status >= DeliveryStatus::Sent)
+                status = SmsOfEvents::mayStillBeDelivered(eventId) ? DeliveryStatus::Sent : DeliveryStatus::SendError;
         }
-        writeSmsStatus(id, status, index, person.gesendetAn());
     }
+    writeSmsStatus(id, status, index, person.gesendetAn());
+    if (smsEnded(status))
+        SmsOfEvents::ended(eventId);
 }
 
 void dispatchEmail(const QVariant &id, const Recordset &event, const OnDuty &person, TcpClient &WinSock)
@@ -247,6 +273,9 @@ std::optional<OnDuty> personOnDuty()
 // is to be decided, in ascending ID.
 QVariantList smsPass(SmsComponent &SMSSender, std::optional<OnDuty> &person)
 {
+    // What the daemon did since the last poll is in the rows before any SMS is queued again: an
+    // SMS it sent (without reports) or one reported meanwhile is not repeated.
+    SMSSender.poll();
     retryUnwrittenReports();
     retryUnwritten();
     person = personOnDuty();
@@ -328,6 +357,19 @@ void SendMessages(TcpClient &WinSock, SmsComponent &SMSSender)
             if (!IsRecordsetEmpty(event))
                 dispatchEmail(id, event, *person, WinSock);
             g_mailAhead.removeOne(id.toLongLong());
+        }
+    });
+}
+
+void WithdrawSmsOfEndedEvents()
+{
+    Procedure proc("[modSVFunctionsa] Sub WithdrawSmsOfEndedEvents()");
+    proc.run([&] {
+        const QList<qlonglong> ids = SmsOfEvents::events();
+        for (const qlonglong id : ids) {
+            Recordset event = currentEvent(id);
+            if (IsRecordsetEmpty(event) || !channelPending(event.value(QStringLiteral("StatusSMS"))))
+                SmsOfEvents::ended(id);
         }
     });
 }

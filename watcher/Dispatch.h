@@ -18,13 +18,18 @@ class TcpClient;
 // Opens grsSMTP on gcnWatcher: the SMTP settings, kept for the program's life.
 void GetSMTPParameter();
 
-// Works through every pending event in ascending ID: with nobody on duty it is marked 999 on
-// all channels; otherwise the SMS of every pending event are queued through SMSSender first, and
+// Works through every pending event in ascending ID, after the outcomes the SMS component finds
+// now: with nobody on duty it is marked 999 on all channels; otherwise the SMS of every pending
+// event are queued through SMSSender first (at most one lies untaken in Outgoing per event), and
 // then the e-mails sent through WinSock, as the person's flags, the SMTP settings and the
 // event's statuses decide. The outcome of each channel is written as soon as it is known. An outcome the database refused to
 // take (locked past the busy timeout) is written again at the start of the next tick, and its
 // channel is not sent again meanwhile.
 void SendMessages(TcpClient &WinSock, SmsComponent &SMSSender);
+
+// At start: the events whose SMS ended while their messages still waited (the program stopped
+// in between) get what still lies untaken for them in Outgoing withdrawn.
+void WithdrawSmsOfEndedEvents();
 
 // True while a dispatch is in its mail pass and no SMS pass runs.
 bool MailPassWaiting();

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "Dispatch.h"
 #include "SmsOfEvents.h"
 #include "SmsReport.h"
 #include "modEMail.h"
@@ -156,6 +157,7 @@ void SVMain::Form_Load()
         proc.step([&] { startSmsComponent(); });
         // The events of the SMS still waiting from before: a report of any of them is placed.
         proc.step([&] { SmsOfEvents::load(*m_mmSMSTool); });
+        proc.step([&] { WithdrawSmsOfEndedEvents(); });
         proc.step([&] {
             // A counter that started again (its state file lost) must not reuse an index the log
             // still holds: a report for the new message would confirm the old event.

@@ -58,9 +58,9 @@ void reported(int index)
     eventByIndex().remove(index);
 }
 
-bool anySent(qlonglong eventId)
+bool mayStillBeDelivered(qlonglong eventId)
 {
-    if (!component())
+    if (!component() || component()->anyFailed(QString::number(eventId)))
         return false;
     const auto &map = eventByIndex();
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
@@ -68,6 +68,54 @@ bool anySent(qlonglong eventId)
             return true;
     }
     return false;
+}
+
+std::optional<int> untakenOf(qlonglong eventId)
+{
+    std::optional<int> latest;
+    if (!component())
+        return latest;
+    const auto &map = eventByIndex();
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        if (it.value() == eventId && (!latest || it.key() > *latest) && component()->isUntaken(it.key()))
+            latest = it.key();
+    }
+    return latest;
+}
+
+bool withdraw(int index)
+{
+    if (!component() || !component()->withdraw(index))
+        return false;
+    eventByIndex().remove(index);
+    return true;
+}
+
+void ended(qlonglong eventId)
+{
+    if (!component())
+        return;
+    component()->release(QString::number(eventId));
+    // What the component no longer holds was withdrawn.
+    const QHash<int, QString> still = component()->pendingReferences();
+    auto &map = eventByIndex();
+    for (auto it = map.begin(); it != map.end();) {
+        if (it.value() == eventId && !still.contains(it.key()))
+            it = map.erase(it);
+        else
+            ++it;
+    }
+}
+
+QList<qlonglong> events()
+{
+    QList<qlonglong> ids;
+    const auto &map = eventByIndex();
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        if (!ids.contains(it.value()))
+            ids << it.value();
+    }
+    return ids;
 }
 
 }

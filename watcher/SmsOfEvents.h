@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QtGlobal>
 
 #include <optional>
@@ -21,7 +22,18 @@ void queued(int index, qlonglong eventId);
 std::optional<qlonglong> eventOf(int index);
 // The message's outcome was taken: it no longer waits.
 void reported(int index);
-// True when the daemon has sent one of the event's waiting messages, reported or not.
-bool anySent(qlonglong eventId);
+// True when the daemon has sent one of the event's waiting messages, not reported yet, and no
+// failure of any of its messages came: a report may still confirm it.
+bool mayStillBeDelivered(qlonglong eventId);
+// The event's latest message that still lies untaken in Outgoing, if any.
+std::optional<int> untakenOf(qlonglong eventId);
+// Takes the message back from Outgoing unless the daemon has begun to take it; true when gone.
+bool withdraw(int index);
+// The event's SMS has its outcome: what still lies untaken for it in Outgoing is withdrawn, so
+// the daemon never sends an alarm that is over. Messages the daemon took keep their place here,
+// so that a late delivery report still finds the event.
+void ended(qlonglong eventId);
+// The events that have messages waiting.
+QList<qlonglong> events();
 
 }

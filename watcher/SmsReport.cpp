@@ -72,6 +72,8 @@ void mmSMSTool_MessageSent(qint32 lIndex, qint32 lStatus, qint32 lError, qint32 
         if (lStatus == SmsStatus::Sent || lStatus == SmsStatus::SentWithoutReport) {
             writeReport(QStringLiteral("UPDATE Meldungsevent SET StatusSMS = ?, Status = ?") + where,
                         {DeliveryStatus::Sent, DeliveryStatus::Sent, key});
+            if (event)
+                SmsOfEvents::ended(*event);
         } else if (lStatus == SmsStatus::FailedAttempt) {
             Recordset rs = gcnWatcher().openRecordset(
                 QStringLiteral("SELECT StatusSMS FROM Meldungsevent") + where + QStringLiteral(" ORDER BY ID"), {key});
@@ -81,12 +83,16 @@ void mmSMSTool_MessageSent(qint32 lIndex, qint32 lStatus, qint32 lError, qint32 
                 limitReached = !counter.isNull() && counter.toLongLong() >= gWahlWiederholung;
             }
             rs.close();
-            // Only an SMS still open fails; and not while another of the event's SMS was sent
-            // and its report may still come (the counter's end then shows "gesendet").
-            if (limitReached && !(event && SmsOfEvents::anySent(*event)))
+            // Only an SMS still open fails. A later SMS of the event that is still on its way
+            // holds nothing back: its delivery report, should one come, still turns the event
+            // into "gesendet".
+            if (limitReached) {
                 writeReport(QStringLiteral("UPDATE Meldungsevent SET StatusSMS = ?") + where
                                 + QStringLiteral(" AND StatusSMS >= 0 AND StatusSMS < ?"),
                             {DeliveryStatus::SendError, key, DeliveryStatus::Sent});
+                if (event)
+                    SmsOfEvents::ended(*event);
+            }
         }
     });
 }

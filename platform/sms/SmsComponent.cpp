@@ -1,5 +1,6 @@
 #include "SmsComponent.h"
 
+#include "OutgoingClaim.h"
 #include "SmstoolsFormat.h"
 #include "SpoolFileRead.h"
 #include "SpoolFileWrite.h"
@@ -181,18 +182,79 @@ QHash<int, QString> SmsComponent::pendingReferences() const
     return references;
 }
 
-bool SmsComponent::isSent(int index) const
+const SmsState::Pending *SmsComponent::waiting(int index) const
 {
     for (const SmsState::Pending &p : m_state.pending()) {
-        if (p.index != index)
-            continue;
-        if (p.messageId >= 0)
-            return true;
-        // Sent since the last poll: looked up by its own name, as the poll does.
-        const SmsService *svc = m_settings.service(p.service);
-        return svc && !svc->sent.isEmpty() && regularFileModified(QDir(svc->sent).filePath(p.fileName)).has_value();
+        if (p.index == index)
+            return &p;
     }
-    return false;
+    return nullptr;
+}
+
+bool SmsComponent::isSent(int index) const
+{
+    const SmsState::Pending *p = waiting(index);
+    if (!p)
+        return false;
+    if (p->messageId >= 0)
+        return true;
+    // Sent since the last poll: looked up by its own name, as the poll does.
+    const SmsService *svc = m_settings.service(p->service);
+    return svc && !svc->sent.isEmpty() && regularFileModified(QDir(svc->sent).filePath(p->fileName)).has_value();
+}
+
+bool SmsComponent::isUntaken(int index) const
+{
+    const SmsState::Pending *p = waiting(index);
+    const SmsService *svc = p ? m_settings.service(p->service) : nullptr;
+    return svc && OutgoingClaim::isUntaken(svc->outgoing, p->fileName);
+}
+
+bool SmsComponent::sameRecipient(int index, const QString &service, const QString &number) const
+{
+    const SmsState::Pending *p = waiting(index);
+    const SmsService *svc = m_settings.service(service);
+    return p && svc && svc->name == p->service
+        && SmstoolsFormat::internationalNumber(number, svc->countryCode) == p->number;
+}
+
+bool SmsComponent::withdraw(int index)
+{
+    const SmsState::Pending *p = waiting(index);
+    const SmsService *svc = p ? m_settings.service(p->service) : nullptr;
+    if (!svc)
+        return false;
+    if (OutgoingClaim::withdraw(svc->outgoing, p->fileName, &m_lastError) != OutgoingClaim::Withdrawal::Withdrawn)
+        return false;
+    auto &pending = m_state.pending();
+    pending.erase(std::remove_if(pending.begin(), pending.end(),
+                                 [index](const SmsState::Pending &w) { return w.index == index; }),
+                  pending.end());
+    m_state.markChanged();
+    scheduleSave();
+    return true;
+}
+
+bool SmsComponent::anyFailed(const QString &reference) const
+{
+    return m_state.failedReferences().contains(reference);
+}
+
+void SmsComponent::release(const QString &reference)
+{
+    if (reference.isEmpty())
+        return;
+    QList<int> untaken;
+    for (const SmsState::Pending &p : std::as_const(m_state.pending())) {
+        if (p.reference == reference && isUntaken(p.index))
+            untaken << p.index;
+    }
+    for (const int index : std::as_const(untaken))
+        withdraw(index);
+    if (m_state.failedReferences().remove(reference)) {
+        m_state.markChanged();
+        scheduleSave();
+    }
 }
 
 void SmsComponent::scheduleSave()
@@ -216,9 +278,12 @@ void SmsComponent::poll()
     // Off the list before anyone hears of it, so a handler that runs the event loop cannot
     // see the same outcome twice.
     for (const Outcome &o : std::as_const(outcomes)) {
+        const SmsState::Pending *p = waiting(o.index);
+        if (p && o.status == SmsStatus::FailedAttempt && !p->reference.isEmpty())
+            m_state.failedReferences().insert(p->reference);
         auto &pending = m_state.pending();
         pending.erase(std::remove_if(pending.begin(), pending.end(),
-                                     [&](const SmsState::Pending &p) { return p.index == o.index; }),
+                                     [&](const SmsState::Pending &w) { return w.index == o.index; }),
                       pending.end());
     }
     m_polling = false;

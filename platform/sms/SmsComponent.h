@@ -69,6 +69,21 @@ public:
     // status report has come yet; false while it waits in Outgoing, after it failed, and for an
     // index no longer waiting (its outcome was reported).
     bool isSent(int index) const;
+    // True while the waiting message's spool file still lies in Outgoing and the daemon has not
+    // begun to take it.
+    bool isUntaken(int index) const;
+    // True when a message queued now for this service and number would go where the waiting
+    // message goes.
+    bool sameRecipient(int index, const QString &service, const QString &number) const;
+    // Takes the waiting message back from Outgoing unless the daemon has begun to take it; true
+    // when it is gone: it no longer waits, and no outcome will come for it.
+    bool withdraw(int index);
+    // True when a message with this reference failed since the reference was last released.
+    bool anyFailed(const QString &reference) const;
+    // The sender is done with the reference: its messages still lying untaken in Outgoing are
+    // withdrawn and its failures forgotten. Messages the daemon took keep waiting for their
+    // outcome.
+    void release(const QString &reference);
 
     // Looks for outcomes now; also run by the timer while started.
     void poll();
@@ -97,6 +112,7 @@ private:
     void scheduleSave();
     void collectFolderOutcomes(QList<Outcome> &outcomes, bool &changed);
     void collectReportOutcomes(QList<Outcome> &outcomes, bool &changed);
+    const SmsState::Pending *waiting(int index) const;
 
     QString m_folder;
     SmsSettings m_settings;

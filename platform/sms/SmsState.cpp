@@ -15,6 +15,7 @@ bool SmsState::load(const QString &folder, QString *error)
     m_path = QDir(folder).filePath(fileName());
     m_pending.clear();
     m_usedReports.clear();
+    m_failedReferences.clear();
     m_lastIndex = 0;
     m_reservedUpTo = 0;
     m_changed = false;
@@ -57,6 +58,9 @@ bool SmsState::load(const QString &folder, QString *error)
     const QJsonArray used = root.value(QStringLiteral("usedReports")).toArray();
     for (const QJsonValue &v : used)
         m_usedReports.insert(v.toString());
+    const QJsonArray failed = root.value(QStringLiteral("failedReferences")).toArray();
+    for (const QJsonValue &v : failed)
+        m_failedReferences.insert(v.toString());
     return true;
 }
 
@@ -84,6 +88,11 @@ bool SmsState::save()
     QStringList used(m_usedReports.cbegin(), m_usedReports.cend());
     used.sort();
     root.insert(QStringLiteral("usedReports"), QJsonArray::fromStringList(used));
+    if (!m_failedReferences.isEmpty()) {
+        QStringList failed(m_failedReferences.cbegin(), m_failedReferences.cend());
+        failed.sort();
+        root.insert(QStringLiteral("failedReferences"), QJsonArray::fromStringList(failed));
+    }
 
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))

@@ -53,6 +53,10 @@ public:
     // Paths of status reports already taken into account, kept while the component still sees
     // them (see StatusReportFolder).
     QSet<QString> &usedReports() { return m_usedReports; }
+    // References of messages that failed, kept until the sender releases the reference: a later
+    // message of the same reference that is sent but never reported must not count as delivered.
+    QSet<QString> &failedReferences() { return m_failedReferences; }
+    const QSet<QString> &failedReferences() const { return m_failedReferences; }
 
 private:
     QString m_path;
@@ -62,4 +66,5 @@ private:
     bool m_changed = false;
     QList<Pending> m_pending;
     QSet<QString> m_usedReports;
+    QSet<QString> m_failedReferences;
 };

@@ -1,5 +1,7 @@
 #include "SpoolFileWrite.h"
 
+#include "FolderFd.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -18,26 +20,6 @@ QString randomPart(int hexDigits)
 {
     return QString::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, u'0').right(hexDigits);
 }
-
-class FolderFd
-{
-public:
-    explicit FolderFd(const QString &folder)
-        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-    }
-    ~FolderFd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FolderFd(const FolderFd &) = delete;
-    FolderFd &operator=(const FolderFd &) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 bool writeAll(int fd, const QByteArray &content)
 {

@@ -11,6 +11,7 @@
 #include "SVMain.h"
 #include "SmsComponent.h"
 #include "SmsSettings.h"
+#include "SmsState.h"
 #include "SmtpSink.h"
 #include "TestDatabase.h"
 #include "TimerControl.h"
@@ -25,9 +26,13 @@
 #include <QTcpServer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 #include <sys/stat.h>
@@ -113,6 +118,13 @@ private slots:
     void smsOutcomeThroughTheRealTimers();
     void reportOfAnEarlierSms_data();
     void reportOfAnEarlierSms();
+    void outageKeepsOneSpoolFilePerEvent();
+    void daemonBackDuringAnOutage();
+    void personOnDutyChangesDuringAnOutage();
+    void fileTheDaemonHoldsIsLeftAlone();
+    void failureReportsSlowerThanTheDispatch_data();
+    void failureReportsSlowerThanTheDispatch();
+    void sentWithoutReportIsNotRepeated();
     void reportOfTheNewSmsDuringTheMailWaitIsKept();
     void reportOfALaterEventDuringTheMailWaitIsKept();
     void slowMailServerHoldsNoSmsBack();
@@ -146,12 +158,32 @@ private:
     void daemonDelivers(const QString &fileName, int messageId);
     // The daemon's first half: the message is sent and moved to Sent with its reference.
     void daemonSends(const QString &fileName, int messageId);
+    // The daemon takes the file from Outgoing into its own queue.
+    void daemonTakes(const QString &fileName);
     // The network confirms message `messageId` in a status report.
     void networkConfirms(int messageId);
+    // A status report on message `messageId` with this "Status:" line.
+    void networkReports(int messageId, const QByteArray &status);
+    void writeSmsIni(bool reports);
+    // The spool files lying in Outgoing that the daemon has not taken.
+    QStringList untaken() const;
+    // The "To:" line of a file in Outgoing.
+    QString recipientOf(const QString &fileName) const;
+    // The messages SMS.state lists as waiting; -1 without the file.
+    int waitingInState() const;
     std::unique_ptr<SVMain> startedWindow();
     // The daemon as a timer: every 100 ms it sends what lies in Outgoing (when `sends`), and the
     // network confirms each message `reportAfterMs` later (never when negative).
     void playDaemon(QTimer &daemon, bool sends, int reportAfterMs);
+    // The same with a report of its own for each message (by its reference, counting from 1).
+    struct Report
+    {
+        int afterMs; // -1: none comes
+        QByteArray status;
+    };
+    static inline const QByteArray delivered = "0,Ok,short message received by the SME";
+    static inline const QByteArray expired = "70,Error,SM validity period expired";
+    void playDaemon(QTimer &daemon, bool sends, const std::function<Report(int)> &reportOf);
     // Every SMS spooled so far, sent or not.
     int smsQueued() const;
 
@@ -161,6 +193,7 @@ private:
     std::unique_ptr<SVMain> m_window;
     int m_reportCount = 0;
     int m_messageIds = 0;
+    QList<int> m_sweeps; // how many files the played daemon found in Outgoing at each look
 };
 
 void TestDispatch::initTestCase()
@@ -179,6 +212,7 @@ void TestDispatch::init()
     g_now = at(morning);
     m_reportCount = 0;
     m_messageIds = 0;
+    m_sweeps.clear();
     ErrPtnr::resetForTesting();
     // Error dialogs answered "E&xit Procedure", message boxes with their default button.
     m_modal = std::make_unique<ModalRecorder>(ModalRecorder::errorDialogAnswer(2));
@@ -186,13 +220,9 @@ void TestDispatch::init()
     QDir(m_folder->filePath(QStringLiteral("database"))).removeRecursively();
     QDir(m_folder->filePath(QStringLiteral("spool"))).removeRecursively();
     QFile::remove(m_folder->filePath(QStringLiteral("SMS.state")));
-    for (const char *name : {"outgoing", "sent", "failed", "report"})
+    for (const char *name : {"outgoing", "checked", "sent", "failed", "report"})
         QVERIFY(QDir().mkpath(spool(name)));
-    STOP_ON_FAILURE(writeFile(SmsSettings::pathIn(m_folder->path()),
-              QStringLiteral("[Services]\n1=D1\n\n[D1]\nType=smstools\nOutgoing=%1\nSent=%2\nFailed=%3\nReports=%4\n"
-                             "Report=yes\nCountryCode=49\n")
-                  .arg(spool("outgoing"), spool("sent"), spool("failed"), spool("report"))
-                  .toUtf8()));
+    STOP_ON_FAILURE(writeSmsIni(true));
 
     m_smtp = std::make_unique<HookedSmtpServer>();
     QVERIFY(m_smtp->listen());
@@ -226,6 +256,16 @@ void TestDispatch::cleanupTestCase()
     setSmtpReplyWaitMs(DefaultSmtpReplyWaitMs);
     SVMain::overrideProgramEndForTesting({});
     ProgramFolder::overrideForTesting(QString());
+}
+
+void TestDispatch::writeSmsIni(bool reports)
+{
+    STOP_ON_FAILURE(writeFile(SmsSettings::pathIn(m_folder->path()),
+              QStringLiteral("[Services]\n1=D1\n\n[D1]\nType=smstools\nOutgoing=%1\nSent=%2\nFailed=%3\nReports=%4\n"
+                             "Report=%5\nCountryCode=49\n")
+                  .arg(spool("outgoing"), spool("sent"), spool("failed"), spool("report"),
+                       reports ? QStringLiteral("yes") : QStringLiteral("no"))
+                  .toUtf8()));
 }
 
 void TestDispatch::sql(const QString &statement, const QVariantList &params)
@@ -286,9 +326,41 @@ QString TestDispatch::outgoingFileOf(int index) const
     return QString();
 }
 
+QStringList TestDispatch::untaken() const
+{
+    QStringList files;
+    for (const QString &name : outgoing()) {
+        if (!name.startsWith(u'.') && !name.endsWith(QLatin1String(".LOCK")))
+            files << name;
+    }
+    return files;
+}
+
+QString TestDispatch::recipientOf(const QString &fileName) const
+{
+    const QByteArray message = readFile(QDir(spool("outgoing")).filePath(fileName));
+    return QString::fromLatin1(message.left(message.indexOf('\n')));
+}
+
+int TestDispatch::waitingInState() const
+{
+    QFile file(m_folder->filePath(SmsState::fileName()));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("pending")).toArray().size();
+}
+
+void TestDispatch::daemonTakes(const QString &fileName)
+{
+    QVERIFY2(QFile::rename(QDir(spool("outgoing")).filePath(fileName), QDir(spool("checked")).filePath(fileName)),
+             qPrintable(fileName));
+}
+
 void TestDispatch::daemonSends(const QString &fileName, int messageId)
 {
-    const QString from = QDir(spool("outgoing")).filePath(fileName);
+    QString from = QDir(spool("checked")).filePath(fileName);
+    if (!QFileInfo::exists(from))
+        from = QDir(spool("outgoing")).filePath(fileName);
     const QByteArray message = readFile(from);
     QVERIFY2(!message.isEmpty(), qPrintable(fileName));
     STOP_ON_FAILURE(writeFile(QDir(spool("sent")).filePath(fileName),
@@ -298,12 +370,17 @@ void TestDispatch::daemonSends(const QString &fileName, int messageId)
 
 void TestDispatch::networkConfirms(int messageId)
 {
+    STOP_ON_FAILURE(networkReports(messageId, "0,Ok,short message received by the SME"));
+}
+
+void TestDispatch::networkReports(int messageId, const QByteArray &status)
+{
     STOP_ON_FAILURE(writeFile(QDir(spool("report")).filePath(QStringLiteral("GSM1.") + QString::number(++m_reportCount)),
               "From: " + meierNumber
                   + "\nFrom_SMSC: 491722270333\nSent: 26-12-14 10:15:03\nReceived: 26-12-14 10:15:09\n"
                     "Subject: GSM1\nModem: GSM1\nReport: yes\n\nSMS STATUS REPORT\nMessage_id: "
-                  + QByteArray::number(messageId)
-                  + "\nDischarge_timestamp: 26-12-14 10:15:08\nStatus: 0,Ok,short message received by the SME\n"));
+                  + QByteArray::number(messageId) + "\nDischarge_timestamp: 26-12-14 10:15:08\nStatus: " + status
+                  + '\n'));
 }
 
 void TestDispatch::daemonDelivers(const QString &fileName, int messageId)
@@ -467,13 +544,19 @@ void TestDispatch::smsOnlyCountsUpAtEveryTick()
     const int first = column(id, "SMSID").toInt();
     QVERIFY(first > 0);
 
+    // The first still lies untaken: counted again, not spooled again.
     m_window->ovtMeldungenSenden_OnTimer();
     QCOMPARE(statuses(id), QStringLiteral("0/2/998"));
+    QCOMPARE(column(id, "SMSID").toInt(), first);
+    QCOMPARE(outgoing(), QStringList{outgoingFileOf(first)});
+
+    // Once the daemon has taken it, the next tick queues another.
+    STOP_ON_FAILURE(daemonTakes(outgoingFileOf(first)));
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(id), QStringLiteral("0/3/998"));
     const int second = column(id, "SMSID").toInt();
-    QVERIFY(second > 0 && second != first);
-    QVERIFY(!outgoingFileOf(first).isEmpty());
-    QVERIFY(!outgoingFileOf(second).isEmpty());
-    QCOMPARE(outgoing().size(), 2);
+    QVERIFY(second > first);
+    QCOMPARE(outgoing(), QStringList{outgoingFileOf(second)});
     QCOMPARE(m_smtp->sessions(), 0);
 }
 
@@ -497,17 +580,23 @@ void TestDispatch::noPendingEventWritesNothing()
 
 void TestDispatch::playDaemon(QTimer &daemon, bool sends, int reportAfterMs)
 {
+    playDaemon(daemon, sends, [reportAfterMs](int) { return Report{reportAfterMs, delivered}; });
+}
+
+void TestDispatch::playDaemon(QTimer &daemon, bool sends, const std::function<Report(int)> &reportOf)
+{
     daemon.setInterval(100);
-    connect(&daemon, &QTimer::timeout, this, [this, sends, reportAfterMs] {
+    connect(&daemon, &QTimer::timeout, this, [this, sends, reportOf] {
         if (!sends)
             return;
-        for (const QString &name : outgoing()) {
-            if (name.startsWith(u'.'))
-                continue;
+        const QStringList found = untaken();
+        m_sweeps << int(found.size());
+        for (const QString &name : found) {
             const int messageId = ++m_messageIds;
             STOP_ON_FAILURE(daemonSends(name, messageId));
-            if (reportAfterMs >= 0)
-                QTimer::singleShot(reportAfterMs, this, [this, messageId] { networkConfirms(messageId); });
+            const Report report = reportOf(messageId);
+            if (report.afterMs >= 0)
+                QTimer::singleShot(report.afterMs, this, [this, messageId, report] { networkReports(messageId, report.status); });
         }
     });
     daemon.start();
@@ -525,15 +614,17 @@ void TestDispatch::smsOutcomeThroughTheRealTimers_data()
     QTest::addColumn<int>("reportAfterMs"); // -1: no report ever comes
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("leastQueued"); // spool files in Outgoing and Sent once it has ended
     QTest::addColumn<int>("mostQueued");
 
-    // The daemon is stopped: the spool files lie in Outgoing until the counter's end.
-    QTest::newRow("never picked up") << 96 << false << -1 << "0/-1/998" << "Sendefehler" << 4;
+    // The daemon is stopped: the one spool file lies in Outgoing until the counter's end, and
+    // is withdrawn then.
+    QTest::newRow("never picked up") << 96 << false << -1 << "0/-1/998" << "Sendefehler" << 0 << 0;
     // Sent, but no status report comes: the counter's end keeps "gesendet".
-    QTest::newRow("sent, never reported") << 96 << true << -1 << "0/100/998" << "gesendet" << 4;
+    QTest::newRow("sent, never reported") << 96 << true << -1 << "0/100/998" << "gesendet" << 1 << 4;
     // Each report comes two and a half dispatch periods after its SMS, when the event has been
     // queued again: the first report ends it.
-    QTest::newRow("reports slower than the dispatch") << 0 << true << 2500 << "100/100/998" << "gesendet" << 5;
+    QTest::newRow("reports slower than the dispatch") << 0 << true << 2500 << "100/100/998" << "gesendet" << 1 << 5;
 }
 
 // Dispatch every second and the component's poll on their own timers, the daemon's folders
@@ -546,6 +637,7 @@ void TestDispatch::smsOutcomeThroughTheRealTimers()
     QFETCH(int, reportAfterMs);
     QFETCH(QString, after);
     QFETCH(QString, shown);
+    QFETCH(int, leastQueued);
     QFETCH(int, mostQueued);
     sql(QStringLiteral("UPDATE Personal SET EMailAktiv = 0 WHERE lfdNr = '1'"));
     sql(QStringLiteral("UPDATE Einstellungen SET Meldungsintervall = 1, Fehlerintervall = 1"));
@@ -557,7 +649,7 @@ void TestDispatch::smsOutcomeThroughTheRealTimers()
 
     QTRY_COMPARE_WITH_TIMEOUT(statuses(id), after, 10000);
     const int queued = smsQueued();
-    QVERIFY2(queued >= 1 && queued <= mostQueued, qPrintable(QString::number(queued)));
+    QVERIFY2(queued >= leastQueued && queued <= mostQueued, qPrintable(QString::number(queued)));
     QTest::qWait(2500); // two more dispatch ticks
     QCOMPARE(smsQueued(), queued);
     QCOMPARE(statuses(id), after);
@@ -569,23 +661,29 @@ void TestDispatch::smsOutcomeThroughTheRealTimers()
 void TestDispatch::reportOfAnEarlierSms_data()
 {
     QTest::addColumn<int>("retryLimit");
-    // The daemon's outcome per SMS, oldest first: d(elivered), s(ent, no report yet), f(ailed), -.
-    QTest::addColumn<QString>("outcomes");
+    // What the daemon and the network do, in order, each with the number of the SMS (0: the
+    // oldest), apart by blanks: s(ent, no report yet), d(elivered: sent and confirmed), c(onfirmed after an
+    // earlier s), f(ailed).
+    QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("after");
-    QTest::newRow("the first delivered") << 3 << "d--" << "100/100/998";
-    QTest::newRow("the first failed, below the limit") << 4 << "f--" << "0/3/998";
-    QTest::newRow("the first failed, at the limit") << 3 << "f--" << "0/-1/998";
-    QTest::newRow("one delivered, a later one failed at the limit") << 3 << "-df" << "100/100/998";
-    // The first is sent and its report may still come: the failure of a later one ends nothing.
-    QTest::newRow("one sent, a later one failed at the limit") << 3 << "s-f" << "0/3/998";
+    QTest::newRow("the first delivered") << 3 << "d0" << "100/100/998";
+    QTest::newRow("the first failed, below the limit") << 4 << "f0" << "0/3/998";
+    QTest::newRow("the first failed, at the limit") << 3 << "f0" << "0/-1/998";
+    QTest::newRow("one delivered, a later one failed at the limit") << 3 << "d1 f2" << "100/100/998";
+    // A failure at the limit ends the event although an earlier SMS is still on its way; that
+    // one's delivery report still turns it into "gesendet".
+    QTest::newRow("one sent, a later one failed at the limit") << 3 << "s0 f2" << "0/-1/998";
+    QTest::newRow("one sent, a later one failed at the limit, then confirmed")
+        << 3 << "s0 f2 c0" << "100/100/998";
 }
 
-// Three SMS were queued for the event, the program started again, then the daemon's outcomes
-// come: any of them speaks for the event, the counter and the retry limit as for the latest.
+// Three SMS were queued for the event (each taken by the daemon before the next tick), the
+// program started again, then the daemon's outcomes come: any of them speaks for the event, the
+// counter and the retry limit as for the latest.
 void TestDispatch::reportOfAnEarlierSms()
 {
     QFETCH(int, retryLimit);
-    QFETCH(QString, outcomes);
+    QFETCH(QString, steps);
     QFETCH(QString, after);
     sql(QStringLiteral("UPDATE Personal SET EMailAktiv = 0 WHERE lfdNr = '1'"));
     sql(QStringLiteral("UPDATE Telefon SET WahlWiederholung = ?"), {retryLimit});
@@ -595,26 +693,235 @@ void TestDispatch::reportOfAnEarlierSms()
     for (int tick = 0; tick < 3; ++tick) {
         m_window->ovtMeldungenSenden_OnTimer();
         files << outgoingFileOf(column(id, "SMSID").toInt());
+        STOP_ON_FAILURE(daemonTakes(files.last()));
     }
     QCOMPARE(statuses(id), QStringLiteral("0/3/998"));
     const int latest = column(id, "SMSID").toInt();
     m_window.reset();
     m_window = startedWindow();
 
-    for (int i = 0; i < outcomes.size(); ++i) {
-        if (outcomes.at(i) == u'd') {
-            STOP_ON_FAILURE(daemonDelivers(files.at(i), 60 + i));
-        } else if (outcomes.at(i) == u's') {
-            STOP_ON_FAILURE(daemonSends(files.at(i), 60 + i));
+    for (const QString &step : steps.split(u' ')) {
+        const int sms = step.mid(1).toInt();
+        switch (step.at(0).toLatin1()) {
+        case 'd':
+            STOP_ON_FAILURE(daemonDelivers(files.at(sms), 60 + sms));
+            break;
+        case 's':
+            STOP_ON_FAILURE(daemonSends(files.at(sms), 60 + sms));
             m_window->mmSMSTool()->poll();
-        } else if (outcomes.at(i) == u'f') {
-            QVERIFY(QFile::rename(QDir(spool("outgoing")).filePath(files.at(i)),
-                                  QDir(spool("failed")).filePath(files.at(i))));
+            break;
+        case 'c':
+            STOP_ON_FAILURE(networkConfirms(60 + sms));
             m_window->mmSMSTool()->poll();
+            break;
+        case 'f':
+            QVERIFY(QFile::rename(QDir(spool("checked")).filePath(files.at(sms)),
+                                  QDir(spool("failed")).filePath(files.at(sms))));
+            m_window->mmSMSTool()->poll();
+            break;
         }
     }
     QCOMPARE(statuses(id), after);
     QCOMPARE(column(id, "SMSID").toInt(), latest);
+}
+
+// Counts spool files per event text while the dispatch runs on its own timer.
+class SpoolWatch : public QObject
+{
+public:
+    explicit SpoolWatch(QString outgoing)
+        : m_outgoing(std::move(outgoing))
+    {
+        m_timer.setInterval(20);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QHash<QByteArray, int> perText;
+            for (const QString &name : QDir(m_outgoing).entryList(QDir::Files)) {
+                if (name.endsWith(QLatin1String(".LOCK")))
+                    continue;
+                const QByteArray message = readFile(QDir(m_outgoing).filePath(name));
+                const int most = ++perText[message.mid(message.indexOf("\n\n") + 2)];
+                m_mostPerEvent = qMax(m_mostPerEvent, most);
+            }
+        });
+        m_timer.start();
+    }
+    int mostPerEvent() const { return m_mostPerEvent; }
+
+private:
+    QString m_outgoing;
+    QTimer m_timer;
+    int m_mostPerEvent = 0;
+};
+
+// The daemon stopped: each tick counts the event's SMS on ("Wiederhlg. N") but adds no second
+// file while the first lies untaken; at the counter's end both events fail, their files are
+// withdrawn and nothing is left waiting, so a daemon started later sends nothing of them.
+void TestDispatch::outageKeepsOneSpoolFilePerEvent()
+{
+    sql(QStringLiteral("UPDATE Personal SET EMailAktiv = 0 WHERE lfdNr = '1'"));
+    sql(QStringLiteral("UPDATE Einstellungen SET Meldungsintervall = 1, Fehlerintervall = 1"));
+    const qint64 first = insertEvent(0, 94, 0, 0, QStringLiteral("Pumpe 1"));
+    const qint64 second = insertEvent(0, 94, 0, 0, QStringLiteral("Pumpe 2"));
+    SpoolWatch watch(spool("outgoing"));
+    m_window = startedWindow();
+    m_window->mmSMSTool()->setPollInterval(200);
+
+    QTRY_COMPARE_WITH_TIMEOUT(column(first, "StatusSMS").toInt(), 97, 10000);
+    QCOMPARE(untaken().size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(statuses(first) + u' ' + statuses(second), QStringLiteral("0/-1/998 0/-1/998"), 10000);
+    QCOMPARE(watch.mostPerEvent(), 1);
+    QCOMPARE(outgoing(), QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(waitingInState(), 0, 3000);
+    m_window->ovtErrorRefresh_OnTimer();
+    QCOMPARE(m_window->grdMess()->cellText(0, 2), QStringLiteral("Sendefehler"));
+    QVERIFY(m_modal->requests().isEmpty());
+}
+
+// The daemon comes back during the outage: its first look finds one file per open event, and
+// the reports end both as delivered.
+void TestDispatch::daemonBackDuringAnOutage()
+{
+    sql(QStringLiteral("UPDATE Personal SET EMailAktiv = 0 WHERE lfdNr = '1'"));
+    sql(QStringLiteral("UPDATE Einstellungen SET Meldungsintervall = 1, Fehlerintervall = 1"));
+    const qint64 first = insertEvent(0, 0, 0, 0, QStringLiteral("Pumpe 1"));
+    const qint64 second = insertEvent(0, 0, 0, 0, QStringLiteral("Pumpe 2"));
+    m_window = startedWindow();
+    m_window->mmSMSTool()->setPollInterval(200);
+    QTRY_VERIFY_WITH_TIMEOUT(column(first, "StatusSMS").toInt() >= 3 && column(second, "StatusSMS").toInt() >= 3,
+                             10000);
+
+    QTimer daemon;
+    playDaemon(daemon, true, 300);
+    QTRY_COMPARE_WITH_TIMEOUT(statuses(first) + u' ' + statuses(second), QStringLiteral("100/100/998 100/100/998"),
+                              10000);
+    QCOMPARE(m_sweeps.value(0), 2);
+    QVERIFY(m_modal->requests().isEmpty());
+}
+
+// The person on duty changes during the outage: the file waiting for the one before is replaced,
+// so the one file in Outgoing goes to the person now on duty.
+void TestDispatch::personOnDutyChangesDuringAnOutage()
+{
+    sql(QStringLiteral("UPDATE Personal SET EMailAktiv = 0"));
+    sql(QStringLiteral("UPDATE Einstellungen SET Meldungsintervall = 1, Fehlerintervall = 1"));
+    const qint64 id = insertEvent(0, 0, 0);
+    SpoolWatch watch(spool("outgoing"));
+    m_window = startedWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(column(id, "StatusSMS").toInt(), 2, 10000);
+    QCOMPARE(untaken().size(), 1);
+    QCOMPARE(recipientOf(untaken().first()), QStringLiteral("To: 491711234567"));
+
+    g_now = at("2026-12-14 10:31:00");
+    QTRY_COMPARE_WITH_TIMEOUT(column(id, "GesendetAn").toString(), schulzTo, 5000);
+    const int counter = column(id, "StatusSMS").toInt();
+    QTRY_VERIFY_WITH_TIMEOUT(column(id, "StatusSMS").toInt() > counter, 5000);
+    QCOMPARE(untaken().size(), 1);
+    QCOMPARE(recipientOf(untaken().first()), QStringLiteral("To: 491727654321"));
+    QCOMPARE(outgoingFileOf(column(id, "SMSID").toInt()), untaken().first());
+    QCOMPARE(watch.mostPerEvent(), 1);
+    m_window.reset();
+    QCOMPARE(waitingInState(), 1);
+}
+
+// A file the daemon has locked is its own: neither a new person on duty nor the end of the event
+// removes it; the untaken file queued after it is withdrawn at the end.
+void TestDispatch::fileTheDaemonHoldsIsLeftAlone()
+{
+    sql(QStringLiteral("UPDATE Personal SET EMailAktiv = 0"));
+    const qint64 id = insertEvent(0, 0, 0);
+    m_window = startedWindow();
+    m_window->ovtMeldungenSenden_OnTimer();
+    const QString held = outgoingFileOf(column(id, "SMSID").toInt());
+    QVERIFY(!held.isEmpty());
+    const QByteArray heldBytes = readFile(QDir(spool("outgoing")).filePath(held));
+    STOP_ON_FAILURE(writeFile(QDir(spool("outgoing")).filePath(held + QStringLiteral(".LOCK")), "1234 GSM1\n"));
+
+    g_now = at("2026-12-14 10:31:00");
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(id), QStringLiteral("0/2/998"));
+    const QString replacement = outgoingFileOf(column(id, "SMSID").toInt());
+    QVERIFY(!replacement.isEmpty() && replacement != held);
+    QCOMPARE(recipientOf(replacement), QStringLiteral("To: 491727654321"));
+
+    sql(QStringLiteral("UPDATE Einsatz SET Bediener = '0'"));
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(id), QStringLiteral("999/999/999"));
+    QCOMPARE(outgoing(), (QStringList{held, held + QStringLiteral(".LOCK")}));
+    QCOMPARE(readFile(QDir(spool("outgoing")).filePath(held)), heldBytes);
+    QVERIFY(m_modal->requests().isEmpty());
+}
+
+void TestDispatch::failureReportsSlowerThanTheDispatch_data()
+{
+    QTest::addColumn<int>("deliveredMessage"); // the one message the network delivers; 0: none
+    QTest::addColumn<QString>("after");
+    QTest::newRow("every report a failure") << 0 << "0/-1/998";
+    // The second SMS is confirmed after the first one's failure has ended the event.
+    QTest::newRow("a delivery report after the failure") << 2 << "100/100/998";
+}
+
+// Dispatch every second, the network reporting each SMS three periods after it was sent: the
+// failure report at the retry limit ends the event although later SMS are on their way, and it
+// never shows "gesendet" unless one of them is confirmed.
+void TestDispatch::failureReportsSlowerThanTheDispatch()
+{
+    QFETCH(int, deliveredMessage);
+    QFETCH(QString, after);
+    sql(QStringLiteral("UPDATE Personal SET EMailAktiv = 0 WHERE lfdNr = '1'"));
+    sql(QStringLiteral("UPDATE Einstellungen SET Meldungsintervall = 1, Fehlerintervall = 1"));
+    sql(QStringLiteral("UPDATE Telefon SET WahlWiederholung = 3"));
+    const qint64 id = insertEvent(0, 0, 0);
+    m_window = startedWindow();
+    m_window->mmSMSTool()->setPollInterval(200);
+    QTimer daemon;
+    playDaemon(daemon, true, [deliveredMessage](int messageId) {
+        return messageId == deliveredMessage ? Report{4500, delivered} : Report{3000, expired};
+    });
+    QList<int> seen;
+    QTimer probe;
+    probe.setInterval(20);
+    connect(&probe, &QTimer::timeout, this, [&] {
+        const int status = column(id, "StatusSMS").toInt();
+        if (seen.isEmpty() || seen.last() != status)
+            seen << status;
+    });
+    probe.start();
+
+    QTRY_COMPARE_WITH_TIMEOUT(statuses(id), after, 15000);
+    QTest::qWait(3500); // the reports of the SMS still on their way, and more ticks
+    QCOMPARE(statuses(id), after);
+    const auto text = [&seen] {
+        QStringList list;
+        for (const int status : std::as_const(seen))
+            list << QString::number(status);
+        return list.join(u' ');
+    };
+    QVERIFY2(seen.contains(-1), qPrintable(text()));
+    // "gesendet" only after the failure, and only through the delivery report.
+    const qsizetype sentAt = seen.indexOf(100);
+    QVERIFY2(deliveredMessage ? sentAt > seen.indexOf(-1) : sentAt < 0, qPrintable(text()));
+    QVERIFY(m_modal->requests().isEmpty());
+}
+
+// Without status reports the daemon's Sent file is the outcome: sent within a fraction of the
+// dispatch period, it is seen before the next tick queues again, whenever the component's own
+// look at its folders comes.
+void TestDispatch::sentWithoutReportIsNotRepeated()
+{
+    STOP_ON_FAILURE(writeSmsIni(false));
+    sql(QStringLiteral("UPDATE Personal SET EMailAktiv = 0 WHERE lfdNr = '1'"));
+    sql(QStringLiteral("UPDATE Einstellungen SET Meldungsintervall = 2, Fehlerintervall = 1"));
+    const qint64 first = insertEvent(0, 0, 0, 0, QStringLiteral("Pumpe 1"));
+    const qint64 second = insertEvent(0, 0, 0, 0, QStringLiteral("Pumpe 2"));
+    m_window = startedWindow();
+    QCOMPARE(m_window->mmSMSTool()->pollInterval(), 5000);
+    QTimer daemon;
+    playDaemon(daemon, true, -1);
+    QTRY_COMPARE_WITH_TIMEOUT(statuses(first) + u' ' + statuses(second), QStringLiteral("100/100/998 100/100/998"),
+                              15000);
+    QTest::qWait(4500); // two more ticks
+    QCOMPARE(m_messageIds, 2);
+    QCOMPARE(smsQueued(), 2);
 }
 
 void TestDispatch::reportOfTheNewSmsDuringTheMailWaitIsKept()
@@ -652,8 +959,8 @@ void TestDispatch::reportOfALaterEventDuringTheMailWaitIsKept()
     sql(QStringLiteral("UPDATE Personal SET EMailAktiv = 1 WHERE lfdNr = '1'"));
     sql(QStringLiteral("UPDATE Meldungsevent SET StatusEMail = 0"));
 
-    // Both SMS are queued again before the first mail session; the second event's new one is
-    // delivered while that session waits.
+    // Both SMS are dispatched again before the first mail session (their files still lie
+    // untaken, so counted); the second event's is delivered while that session waits.
     int secondIndex = 0;
     m_smtp->setBeforeAccept([&] {
         if (!m_smtp->subjects().isEmpty())
@@ -667,7 +974,7 @@ void TestDispatch::reportOfALaterEventDuringTheMailWaitIsKept()
     QCOMPARE(statuses(first), QStringLiteral("0/2/100"));
     QCOMPARE(statuses(second), QStringLiteral("100/100/100"));
     QCOMPARE(column(second, "SMSID").toInt(), secondIndex);
-    QCOMPARE(outgoing().size(), 3);
+    QCOMPARE(outgoing().size(), 1); // the first event's file, untaken since the first tick
     QVERIFY(!outgoingFileOf(column(first, "SMSID").toInt()).isEmpty());
     QCOMPARE(m_smtp->subjects(), (QList<QByteArray>{"Pumpe 1", "Pumpe 2"}));
 }
@@ -838,15 +1145,16 @@ void TestDispatch::tickDuringARunningDispatch_data()
     QTest::addColumn<int>("spooled");
     QTest::addColumn<int>("shown");
     QTest::addColumn<int>("smsAfterNextTick");
-    // The mail pass waits: the tick queues the SMS once more, and sends no e-mail.
-    QTest::newRow("waiting for the mail server") << "mail wait" << "0/2/100" << 2 << 0 << 3;
-    QTest::newRow("showing a message of the mail session") << "mail box" << "0/2/-1" << 2 << 1 << 3;
+    // The mail pass waits: the tick counts the SMS once more (its file still lies untaken), and
+    // sends no e-mail.
+    QTest::newRow("waiting for the mail server") << "mail wait" << "0/2/100" << 1 << 0 << 3;
+    QTest::newRow("showing a message of the mail session") << "mail box" << "0/2/-1" << 1 << 1 << 3;
     // The SMS pass waits (its refused write's dialog): the tick is skipped. Both writes are
     // refused and made at the next tick, which queues the SMS once more.
     QTest::newRow("showing the dialog of the SMS pass") << "sms dialog" << "0/0/0" << 1 << 2 << 2;
     // A tick in the mail wait meets the lock: the tick that comes during its dialog is skipped.
     // Its SMS write and the e-mail's are made at the next tick.
-    QTest::newRow("showing the dialog of an SMS pass in the mail wait") << "nested sms dialog" << "0/1/0" << 2 << 2 << 3;
+    QTest::newRow("showing the dialog of an SMS pass in the mail wait") << "nested sms dialog" << "0/1/0" << 1 << 2 << 3;
 }
 
 // What a tick does when it runs during each wait of a dispatch; when ticks arrive is shown
@@ -1010,11 +1318,12 @@ void TestDispatch::mailServerDownHoldsNothingUnattended()
     QCOMPARE(shownBoxes(), QStringList{QStringLiteral("Winsock Error|Winsock Error number 10061\r\nConnection is forcefully rejected")});
     QVERIFY(readFile(m_folder->filePath(QStringLiteral("tst_dispatch.EPT"))).contains("Winsock Error number 10061"));
 
-    // The next tick works again: the SMS are queued anew, the failed e-mails stay failed.
+    // The next tick works again: the SMS are counted anew (their files still lie untaken), the
+    // failed e-mails stay failed.
     m_window->ovtMeldungenSenden_OnTimer();
     QCOMPARE(statuses(first), QStringLiteral("0/2/-1"));
     QCOMPARE(statuses(second), QStringLiteral("0/2/-1"));
-    QCOMPARE(outgoing().size(), 4);
+    QCOMPARE(outgoing().size(), 2);
 }
 
 // Another program holds the write lock longer than the busy timeout, once while the triggers
@@ -1062,12 +1371,13 @@ void TestDispatch::writeLockPastTheBusyTimeoutLosesNothing()
     QVERIFY(sendLock.waitReleased());
     m_window->ovtMeldungenSenden_OnTimer();
     for (qint64 id = 1; id <= 3; ++id) {
-        // Written at the second tick, and the SMS queued once more as every unconfirmed one is.
+        // Written at the second tick, and the SMS counted once more as every unconfirmed one is
+        // (its file still lies untaken: not spooled again).
         QCOMPARE(statuses(id), QStringLiteral("0/2/100"));
         QCOMPARE(column(id, "GesendetAn").toString(), meierTo);
     }
     QCOMPARE(m_smtp->sessions(), 3); // no e-mail twice
-    QCOMPARE(outgoing().size(), 6);
+    QCOMPARE(outgoing().size(), 3);
 
     // A delivery report meets the lock: the component has let go of it, the watcher keeps it.
     const QString firstFile = outgoingFileOf(column(1, "SMSID").toInt());
@@ -1080,7 +1390,7 @@ void TestDispatch::writeLockPastTheBusyTimeoutLosesNothing()
     m_window->ovtMeldungenSenden_OnTimer();
     QCOMPARE(statuses(1), QStringLiteral("100/100/100"));
     QCOMPARE(statuses(2), QStringLiteral("0/3/100"));
-    QCOMPARE(outgoing().size(), 7); // the delivered SMS was not queued again
+    QCOMPARE(outgoing().size(), 2); // the delivered SMS was not queued again
     QVERIFY(ErrorDialog::current()->isVisible()); // still there for the morning
     const QByteArray protocol = readFile(m_folder->filePath(QStringLiteral("tst_dispatch.EPT")));
     QVERIFY(protocol.count("P R O B L E M - R E P O R T") >= 2);

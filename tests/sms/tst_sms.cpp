@@ -2,12 +2,15 @@
 #include "TestFiles.h"
 #include "SmsComponent.h"
 #include "SmsSettings.h"
+#include "SmsState.h"
 #include "SmsSetupDialog.h"
 #include "SmstoolsFormat.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -712,6 +715,100 @@ private slots:
         QCOMPARE(sent.count(), 1);
         QCOMPARE(sent.first().at(0).toInt(), index);
         QCOMPARE(sent.first().at(1).toInt(), int(SmsStatus::SentWithoutReport));
+    }
+
+    void withdrawTakesBackOnlyWhatTheDaemonHasNotTaken_data()
+    {
+        QTest::addColumn<QString>("daemon"); // what the daemon did with the file before
+        QTest::addColumn<bool>("withdrawn");
+        QTest::newRow("nothing: it lies untaken") << "nothing" << true;
+        QTest::newRow("locked it") << "locked" << false;
+        QTest::newRow("locked it through a link") << "locked by link" << false;
+        QTest::newRow("moved it to its queue") << "moved" << false;
+    }
+
+    // The daemon takes a file by locking it ("<name>.LOCK") and moving it away; a file it has
+    // begun to take stays where it is, its lock too, and goes on waiting for its outcome.
+    void withdrawTakesBackOnlyWhatTheDaemonHasNotTaken()
+    {
+        QFETCH(QString, daemon);
+        QFETCH(bool, withdrawn);
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("spool/checked")));
+        SmsComponent &sms = startComponent();
+        const int index = sms.messageCreate(QStringLiteral("D1"), QStringLiteral("a"), QStringLiteral("+491711234567"));
+        const QString name = onlyOutgoingFile();
+        const QString file = QDir(spool(QStringLiteral("outgoing"))).filePath(name);
+        const QString lock = file + QStringLiteral(".LOCK");
+        const QByteArray bytes = readFile(file);
+        if (daemon == QLatin1String("locked"))
+            STOP_ON_FAILURE(writeFile(lock, "4711 GSM1\n"));
+        else if (daemon == QLatin1String("locked by link"))
+            QCOMPARE(::symlink("/nonexistent", QFile::encodeName(lock).constData()), 0);
+        else if (daemon == QLatin1String("moved"))
+            QVERIFY(QFile::rename(file, spool(QStringLiteral("checked/")) + name));
+        QCOMPARE(sms.isUntaken(index), daemon == QLatin1String("nothing"));
+
+        QCOMPARE(sms.withdraw(index), withdrawn);
+        QCOMPARE(sms.isUntaken(index), false);
+        if (withdrawn) {
+            QCOMPARE(outgoingFiles(), QStringList());
+        } else if (daemon != QLatin1String("moved")) {
+            QCOMPARE(readFile(file), bytes);
+            QVERIFY(QFileInfo(lock).isSymLink() || QFileInfo(lock).isFile());
+            QCOMPARE(QDir(spool(QStringLiteral("outgoing"))).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), 2);
+        } else {
+            QCOMPARE(outgoingFiles(), QStringList());
+        }
+        // What was taken still waits: its outcome is reported; a withdrawn one is forgotten.
+        QVERIFY(sms.setReference(index, QStringLiteral("7")) != withdrawn);
+        m_sms.reset();
+        const QJsonObject state = QJsonDocument::fromJson(readFile(QDir(m_settings).filePath(SmsState::fileName()))).object();
+        QCOMPARE(state.value(QStringLiteral("pending")).toArray().size(), withdrawn ? 0 : 1);
+    }
+
+    // Releasing a reference withdraws its untaken messages only, and forgets its failures, which
+    // otherwise outlive a restart.
+    void releaseWithdrawsUntakenAndForgetsFailures()
+    {
+        SmsComponent &sms = startComponent();
+        const QString number = QStringLiteral("+491711234567");
+        const int failed = sms.messageCreate(QStringLiteral("D1"), QStringLiteral("a"), number);
+        const QString failedFile = onlyOutgoingFile();
+        const int taken = sms.messageCreate(QStringLiteral("D1"), QStringLiteral("a"), number);
+        const int untaken = sms.messageCreate(QStringLiteral("D1"), QStringLiteral("a"), number);
+        const int other = sms.messageCreate(QStringLiteral("D1"), QStringLiteral("b"), number);
+        for (const int index : {failed, taken, untaken})
+            QVERIFY(sms.setReference(index, QStringLiteral("17")));
+        QVERIFY(sms.setReference(other, QStringLiteral("18")));
+        QVERIFY(sms.sameRecipient(untaken, QStringLiteral("D1"), QStringLiteral("0171 1234567")));
+        QVERIFY(!sms.sameRecipient(untaken, QStringLiteral("D1"), QStringLiteral("0172 1234567")));
+        QVERIFY(!sms.sameRecipient(untaken, QStringLiteral("Quiet"), number));
+
+        daemonMoves(failedFile, QStringLiteral("failed"), "Failed: now\n");
+        const QString outgoing = spool(QStringLiteral("outgoing/"));
+        QString takenFile;
+        for (const QString &name : outgoingFiles()) {
+            if (name.endsWith(u'-' + QString::number(taken)))
+                takenFile = name;
+        }
+        STOP_ON_FAILURE(writeFile(outgoing + takenFile + QStringLiteral(".LOCK"), "4711 GSM1\n"));
+        QSignalSpy sent(&sms, &SmsComponent::messageSent);
+        sms.poll();
+        QCOMPARE(sent.count(), 1);
+        QVERIFY(sms.anyFailed(QStringLiteral("17")));
+        QVERIFY(!sms.anyFailed(QStringLiteral("18")));
+
+        m_sms.reset();
+        SmsComponent &again = startComponent();
+        QVERIFY(again.anyFailed(QStringLiteral("17")));
+        again.release(QStringLiteral("17"));
+        QVERIFY(!again.anyFailed(QStringLiteral("17")));
+        const QHash<int, QString> waiting = again.pendingReferences();
+        QCOMPARE(waiting.keys().size(), 2);
+        QCOMPARE(waiting.value(taken), QStringLiteral("17"));
+        QCOMPARE(waiting.value(other), QStringLiteral("18"));
+        QCOMPARE(outgoingFiles().size(), 3); // the taken one, its lock and the other reference's
+        QVERIFY(again.isUntaken(other));
     }
 
     void indicesInUseElsewhereAreSkipped()

@@ -4,8 +4,9 @@
 On a throw-away program folder (dispatch every 2 s, trigger check every 1 s, the SMS service on a
 spool of its own that no daemon empties): event A's file appears, its SMS is spooled and its mail
 session opens. Event B's file appears 8 s into that session. B's SMS must be spooled within one
-dispatch period (plus a little) of B's row while A's session is still open, and A's SMS queued
-again meanwhile. Afterwards each event has had exactly one e-mail, A's first.
+dispatch period (plus a little) of B's row while A's session is still open, and A's SMS counted
+again meanwhile (its one spool file still lying there untaken, none added). Afterwards each event
+has had exactly one e-mail, A's first.
 Runs headless (QT_QPA_PLATFORM=offscreen); needs nothing but python3 and the build.
 """
 import datetime
@@ -161,9 +162,11 @@ def walk(args, work):
         spooled_at = time.monotonic()
         opened, closed, mails = smtp.snapshot()
         assert not closed and not mails, "A's session had ended before B's SMS was spooled"
-        print("B's SMS spooled %.1f s after its row, %.1f s into A's session (%d of A's SMS so far)"
-              % (spooled_at - row_at, spooled_at - session_start, len(spooled(outgoing, TEXT_A))), flush=True)
-        assert len(spooled(outgoing, TEXT_A)) >= 3, "A's SMS was not queued again during its session"
+        counted = event(db, TEXT_A)[1]
+        print("B's SMS spooled %.1f s after its row, %.1f s into A's session (A's SMS counted %d times)"
+              % (spooled_at - row_at, spooled_at - session_start, counted), flush=True)
+        assert counted >= 3, "A's SMS was not dispatched again during its session"
+        assert len(spooled(outgoing, TEXT_A)) == 1, "A's untaken SMS was spooled again"
 
         e2e.wait_for("both mails", lambda: len(smtp.snapshot()[2]) >= 2, 4 * 7 * REPLY_DELAY_S)
         e2e.wait_for("both e-mail statuses", lambda: all(event(db, t)[2] == 100 for t in (TEXT_A, TEXT_B)), 10)
