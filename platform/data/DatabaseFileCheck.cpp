@@ -1,11 +1,12 @@
 #include "DatabaseFileCheck.h"
 
-#include "HotJournalView.h"
 #include "RuntimeError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -25,24 +26,44 @@ bool passing(int code)
     throw RuntimeError(code, QString::fromUtf8(sqlite3_errmsg(db)), QStringLiteral("Connection"));
 }
 
+// The file is refused as a missing one is, with why it could not be judged.
+[[noreturn]] void raiseUnjudged(const QString &absolutePath, const QString &cause)
+{
+    throw RuntimeError(SQLITE_CANTOPEN,
+                       QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)) + QStringLiteral(" (") + absolutePath
+                           + QStringLiteral(") Error opening database: ") + cause,
+                       QStringLiteral("Connection"));
+}
+
+[[noreturn]] void raiseNoCopy(const QString &absolutePath, const QString &error)
+{
+    raiseUnjudged(absolutePath, QStringLiteral("its hot journal is judged on a copy in %1, which could not be made: %2")
+                                    .arg(QDir::tempPath(), error));
+}
+
 // The names of the file's tables in lower case, read through a handle of its own. SQLITE_OK, or
 // the (extended) code of why SQLite cannot read them: no database, a hot journal it may not roll
-// back, and so on.
-int readTableNames(const QString &absolutePath, const QString &query, const char *vfs, int busyTimeoutMs,
-                   QSet<QString> &names)
+// back, and so on; `error` then holds SQLite's text.
+int readTableNames(const QString &absolutePath, const QString &query, int flags, int busyTimeoutMs,
+                   QSet<QString> &names, QString *error = nullptr)
 {
     QUrl uri = QUrl::fromLocalFile(absolutePath);
     uri.setQuery(query);
     sqlite3 *db = nullptr;
     const int opened = sqlite3_open_v2(uri.toString(QUrl::FullyEncoded).toUtf8().constData(), &db,
-                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs);
+                                       flags | SQLITE_OPEN_URI, nullptr);
     struct Closer
     {
         sqlite3 *db;
         ~Closer() { sqlite3_close_v2(db); }
     } closer{db};
+    const auto failed = [&](int code) {
+        if (error)
+            *error = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+        return code;
+    };
     if (opened != SQLITE_OK)
-        return opened;
+        return failed(opened);
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, busyTimeoutMs);
 
@@ -59,6 +80,87 @@ int readTableNames(const QString &absolutePath, const QString &query, const char
         return SQLITE_OK;
     if (passing(code))
         raise(db, code);
+    return failed(code);
+}
+
+enum class Copied { Yes, NoSource, Failed };
+
+// Copies `from` to the new file `to`; on failure `error` says why.
+Copied copyFile(const QString &from, const QString &to, QString &error)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly)) {
+        if (!QFileInfo::exists(from))
+            return Copied::NoSource;
+        error = from + QStringLiteral(": ") + source.errorString();
+        return Copied::Failed;
+    }
+    QFile target(to);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        error = target.errorString();
+        return Copied::Failed;
+    }
+    for (;;) {
+        const QByteArray block = source.read(1 << 16);
+        if (source.error() != QFileDevice::NoError) {
+            error = from + QStringLiteral(": ") + source.errorString();
+            return Copied::Failed;
+        }
+        if (block.isEmpty())
+            return Copied::Yes;
+        // A short write is followed by one that fails with the cause (no room, a size limit).
+        for (qint64 written = 0; written < block.size();) {
+            const qint64 step = target.write(block.constData() + written, block.size() - written);
+            if (step <= 0) {
+                error = target.errorString();
+                return Copied::Failed;
+            }
+            written += step;
+        }
+    }
+}
+
+// A writer died in rollback mode and left a hot journal: only a handle that may write rolls it
+// back, and how it does (which records count, whether a super-journal still makes the journal
+// hot) are SQLite's rules. So SQLite rolls back a copy of the file and its journal in a private
+// folder, never beside the file, and the copy's tables are read.
+int readTableNamesAfterRollback(const QString &absolutePath, int busyTimeoutMs, QSet<QString> &names)
+{
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/alarm-db-check-XXXXXX"));
+    if (!folder.isValid())
+        raiseNoCopy(absolutePath, folder.errorString());
+    const QString copy = folder.filePath(QFileInfo(absolutePath).fileName());
+    QString error;
+    // The journal before the file: should another program roll the file back meanwhile, the copy
+    // holds a file its journal still rolls back to the same state; without a journal left the file
+    // is read as it is. A super-journal is named by its path: the copy's rollback asks the
+    // original's whether the transaction is still unfinished.
+    switch (copyFile(absolutePath + QStringLiteral("-journal"), copy + QStringLiteral("-journal"), error)) {
+    case Copied::NoSource:
+        return readTableNames(absolutePath, QStringLiteral("mode=ro"), SQLITE_OPEN_READONLY, busyTimeoutMs, names);
+    case Copied::Failed:
+        raiseNoCopy(absolutePath, error);
+    case Copied::Yes:
+        break;
+    }
+    if (copyFile(absolutePath + QStringLiteral("-wal"), copy + QStringLiteral("-wal"), error) == Copied::Failed)
+        raiseNoCopy(absolutePath, error);
+    switch (copyFile(absolutePath, copy, error)) {
+    case Copied::NoSource:
+        return SQLITE_CANTOPEN;
+    case Copied::Failed:
+        raiseNoCopy(absolutePath, error);
+    case Copied::Yes:
+        break;
+    }
+
+    const int code = readTableNames(copy, QStringLiteral("mode=rw"), SQLITE_OPEN_READWRITE, busyTimeoutMs, names, &error);
+    const int primary = code & 0xff;
+    // The rollback leaves a database or a file that is none; anything else kept it from running.
+    if (code != SQLITE_OK && primary != SQLITE_NOTADB && primary != SQLITE_CORRUPT)
+        raiseUnjudged(absolutePath, QStringLiteral("its copy in %1 could not be rolled back: %2 (%3)")
+                                        .arg(QDir::tempPath(), error)
+                                        .arg(code));
     return code;
 }
 
@@ -95,14 +197,10 @@ bool DatabaseFileCheck::usable(const QString &absolutePath, const QStringList &r
                        || QFileInfo::exists(absolutePath + QStringLiteral("-journal"));
     QSet<QString> names;
     int code = readTableNames(absolutePath, inUse ? QStringLiteral("mode=ro") : QStringLiteral("mode=ro&immutable=1"),
-                              nullptr, busyTimeoutMs, names);
+                              SQLITE_OPEN_READONLY, busyTimeoutMs, names);
     if (code == SQLITE_READONLY_ROLLBACK) {
-        // A writer died mid-transaction in rollback mode: the file holds some of its pages, and the
-        // journal the pages they replaced. The tables are judged as the rollback, which the
-        // caller's open does, will leave them; a file that is no alarm database keeps its journal.
-        const HotJournalView view(absolutePath);
         names.clear();
-        code = readTableNames(absolutePath, QStringLiteral("mode=ro&immutable=1"), view.vfsName(), busyTimeoutMs, names);
+        code = readTableNamesAfterRollback(absolutePath, busyTimeoutMs, names);
     }
     if (code != SQLITE_OK)
         return false;

@@ -14,11 +14,12 @@ namespace DatabaseFileCheck {
 bool mayWrite(const QString &absolutePath);
 
 // True when the file is not empty, holds every table of `requiredTables` as last committed
-// (compared case-blind, as SQLite names tables; a hot journal is read as its rollback will leave
-// the file; with none asked it is not opened, so whether it is an SQLite database at all is left
-// to the caller's open) and, with `writable`, mayWrite() holds.
-// Throws RuntimeError only when the file could not be read for a passing reason: another
-// program's lock held past `busyTimeoutMs`.
+// (compared case-blind, as SQLite names tables; with a hot journal, as SQLite's rollback leaves a
+// copy of the file made in the temporary folder; with none asked it is not opened, so whether it
+// is an SQLite database at all is left to the caller's open) and, with `writable`, mayWrite() holds.
+// Throws RuntimeError when the file could not be judged: SQLite's error for another program's
+// lock held past `busyTimeoutMs`; SQLITE_CANTOPEN, with the cause, when that copy could not be
+// made or rolled back.
 bool usable(const QString &absolutePath, const QStringList &requiredTables, bool writable, int busyTimeoutMs);
 
 }

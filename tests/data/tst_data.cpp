@@ -1,4 +1,5 @@
 #include "ErrorNumberOf.h"
+#include "DatabaseFileCheck.h"
 #include "DbConnection.h"
 #include "KilledWriter.h"
 #include "Recordset.h"
@@ -17,8 +18,13 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <thread>
+
+#include <sys/resource.h>
 
 class TestData : public QObject
 {
@@ -80,6 +86,42 @@ private:
         return hashes;
     }
 
+    // The temporary folder of this process, empty, for as long as it lives.
+    class PrivateTemp
+    {
+    public:
+        PrivateTemp() : m_before(qgetenv("TMPDIR")), m_had(qEnvironmentVariableIsSet("TMPDIR"))
+        {
+            qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
+        }
+        ~PrivateTemp()
+        {
+            if (m_had)
+                qputenv("TMPDIR", m_before);
+            else
+                qunsetenv("TMPDIR");
+        }
+        PrivateTemp(const PrivateTemp &) = delete;
+        PrivateTemp &operator=(const PrivateTemp &) = delete;
+
+        bool isValid() const { return m_dir.isValid() && QDir::tempPath() == m_dir.path(); }
+        QString path() const { return m_dir.path(); }
+        QStringList entries() const { return folderEntries(m_dir.path()); }
+
+    private:
+        QTemporaryDir m_dir;
+        QByteArray m_before;
+        bool m_had;
+    };
+
+    static DbConnection::Requirements startRequirements()
+    {
+        DbConnection::Requirements requirements;
+        requirements.tables = QStringList{QStringLiteral("Meldungsevent"), QStringLiteral("Telefon")};
+        requirements.writable = true;
+        return requirements;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -132,7 +174,7 @@ private slots:
         QTest::addColumn<bool>("askWriting");
         for (const UnusableDatabase::Case &c :
              UnusableDatabase::cases(UnusableDatabase::ForeignInWalMode | UnusableDatabase::ReadOnlyFolder
-                                     | UnusableDatabase::ForeignCrashed))
+                                     | UnusableDatabase::KilledWriters))
             QTest::newRow(c.row.constData()) << c.file << c.lacksTables << c.notWritable;
     }
 
@@ -160,6 +202,8 @@ private slots:
 
         const QMap<QString, QByteArray> files = folderHashes(folder);
         QVERIFY(files.contains(QStringLiteral("alarm.db")));
+        const PrivateTemp temp;
+        QVERIFY(temp.isValid());
         DbConnection::Requirements requirements;
         if (askTables)
             requirements.tables = QStringList{QStringLiteral("Meldungsevent"), QStringLiteral("Telefon")};
@@ -175,43 +219,82 @@ private slots:
         QVERIFY(!cn.isOpen());
         // Nothing new beside it (no -wal, -shm or -journal), no journal applied or removed.
         QCOMPARE(folderHashes(folder), files);
+        QCOMPARE(temp.entries(), QStringList());
     }
 
     // A program killed in the middle of a write leaves the file with a hot journal beside it: the
     // open rolls the interrupted transaction back (rollback mode) or recovers the committed ones
-    // from the -wal, and the file is used as it was last committed.
+    // from the -wal, and the file is used as it was last committed. A transaction over two
+    // databases is committed once its super-journal is deleted, though the journals stay.
     void databaseOfAKilledWriterOpensAsCommitted_data()
     {
         QTest::addColumn<QString>("journalMode");
         QTest::addColumn<bool>("shmLost");
-        QTest::newRow("hot journal in rollback mode") << QStringLiteral("DELETE") << false;
-        QTest::newRow("hot WAL") << QStringLiteral("WAL") << false;
-        QTest::newRow("hot WAL without -shm") << QStringLiteral("WAL") << true;
+        QTest::addColumn<int>("dies"); // -1: mid-transaction, else a KilledWriter::CommitDies
+        QTest::addColumn<bool>("kept");
+        const int before = int(KilledWriter::CommitDies::BeforeSuperJournalDeleted);
+        const int after = int(KilledWriter::CommitDies::AfterSuperJournalDeleted);
+        QTest::newRow("hot journal in rollback mode") << QStringLiteral("DELETE") << false << -1 << false;
+        QTest::newRow("hot WAL") << QStringLiteral("WAL") << false << -1 << false;
+        QTest::newRow("hot WAL without -shm") << QStringLiteral("WAL") << true << -1 << false;
+        QTest::newRow("two databases, killed before deleting the super-journal")
+            << QStringLiteral("DELETE") << false << before << false;
+        QTest::newRow("two databases, killed after deleting the super-journal")
+            << QStringLiteral("DELETE") << false << after << true;
     }
 
     void databaseOfAKilledWriterOpensAsCommitted()
     {
         QFETCH(QString, journalMode);
         QFETCH(bool, shmLost);
+        QFETCH(int, dies);
+        QFETCH(bool, kept);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = TestDatabase::make(dir.filePath(QStringLiteral("alarm.db")));
         const QString event = QStringLiteral("INSERT INTO Meldungsevent (Meldungstext, Zeitstempel) VALUES (%1, "
                                              "'17.12.2026 21:00:00 ')");
-        STOP_ON_FAILURE(KilledWriter::run(
-            path, QStringLiteral("PRAGMA journal_mode=%1; ").arg(journalMode) + event.arg(QStringLiteral("'committed'")),
-            event.arg(QStringLiteral("'interrupted ' || hex(randomblob(200))"))));
+        const QString setup = QStringLiteral("PRAGMA journal_mode=%1; ").arg(journalMode) + event.arg(QStringLiteral("'committed'"));
+        if (dies < 0) {
+            STOP_ON_FAILURE(KilledWriter::run(path, setup,
+                                              event.arg(QStringLiteral("'interrupted ' || hex(randomblob(200))"))));
+        } else {
+            // Dropping a table rewrites the table list, so the file differs from its committed state
+            // in what the check reads.
+            STOP_ON_FAILURE(KilledWriter::commitKilled(
+                path,
+                setup + QStringLiteral("; ATTACH '%1' AS other; CREATE TABLE other.Notiz (x); CREATE TABLE Notiz (x);")
+                            .arg(dir.filePath(QStringLiteral("other.db"))),
+                event.arg(QStringLiteral("'interrupted'"))
+                    + QStringLiteral("; DROP TABLE Notiz; INSERT INTO other.Notiz VALUES (1);"),
+                KilledWriter::CommitDies(dies)));
+            QCOMPARE(QDir(dir.path()).entryList(QStringList{QStringLiteral("alarm.db-mj*")}, QDir::Files).size(),
+                     dies == int(KilledWriter::CommitDies::BeforeSuperJournalDeleted) ? 1 : 0);
+        }
         const QString journal = path + (journalMode == QStringLiteral("WAL") ? QStringLiteral("-wal") : QStringLiteral("-journal"));
         QVERIFY(QFileInfo(journal).size() > 0);
         if (shmLost)
             QVERIFY(QFile::remove(path + QStringLiteral("-shm")));
 
-        DbConnection::Requirements requirements;
-        requirements.tables = QStringList{QStringLiteral("Meldungsevent"), QStringLiteral("Telefon")};
-        requirements.writable = true;
+        // The look alone writes nothing beside the file (a reader rebuilds a -shm), and leaves
+        // nothing in the temporary folder.
+        {
+            const auto withoutShm = [&] {
+                QMap<QString, QByteArray> files = folderHashes(dir.path());
+                files.remove(QStringLiteral("alarm.db-shm"));
+                return files;
+            };
+            const QMap<QString, QByteArray> files = withoutShm();
+            const PrivateTemp temp;
+            QVERIFY(temp.isValid());
+            QVERIFY(DatabaseFileCheck::usable(path, startRequirements().tables, true, DbConnection::BusyTimeoutMs));
+            QCOMPARE(withoutShm(), files);
+            QCOMPARE(temp.entries(), QStringList());
+        }
+
         DbConnection cn;
         try {
-            cn.open(path, requirements);
+            cn.open(path, startRequirements());
         } catch (const RuntimeError &e) {
             QFAIL(qPrintable(e.description()));
         }
@@ -219,11 +302,63 @@ private slots:
         QCOMPARE(cn.openRecordset(QStringLiteral("PRAGMA integrity_check")).value(0).toString(), QStringLiteral("ok"));
         const QString count = QStringLiteral("SELECT count(*) FROM Meldungsevent WHERE Meldungstext LIKE ?");
         QCOMPARE(cn.openRecordset(count, {QStringLiteral("committed")}).value(0).toInt(), 1);
-        QCOMPARE(cn.openRecordset(count, {QStringLiteral("interrupted%")}).value(0).toInt(), 0);
+        QCOMPARE(cn.openRecordset(count, {QStringLiteral("interrupted%")}).value(0).toInt(), kept ? 1 : 0);
+        if (dies >= 0) {
+            const QString notiz = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Notiz'");
+            QCOMPARE(cn.openRecordset(notiz).value(0).toInt(), kept ? 0 : 1);
+        }
         QCOMPARE(cn.openRecordset(QStringLiteral("SELECT count(*) FROM Quelle")).value(0).toInt(), 2);
         cn.execute(QStringLiteral("INSERT INTO Meldungsevent (Meldungstext, Zeitstempel) VALUES (?, ?)"),
                    {QStringLiteral("after the crash"), QStringLiteral("17.12.2026 21:05:00 ")});
         QCOMPARE(cn.openRecordset(QStringLiteral("PRAGMA journal_mode")).value(0).toString(), QStringLiteral("wal"));
+    }
+
+    // A hot journal is judged on a copy in the temporary folder: when it finds no room there, the
+    // start is refused as for a missing file, saying why, and nothing is written anywhere.
+    void hotJournalWithoutRoomForItsCopyIsRefusedSayingWhy()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = TestDatabase::make(dir.filePath(QStringLiteral("alarm.db")));
+        STOP_ON_FAILURE(KilledWriter::run(
+            path, QStringLiteral("PRAGMA journal_mode=DELETE"),
+            QStringLiteral("INSERT INTO Meldungsevent (Meldungstext, Zeitstempel) VALUES (hex(randomblob(200)), '')")));
+        const QMap<QString, QByteArray> files = folderHashes(dir.path());
+        const PrivateTemp temp;
+        QVERIFY(temp.isValid());
+        {
+            // No file of this process may grow beyond 8 KiB: the copy's first write beyond fails.
+            rlimit limit{};
+            QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+            const rlimit previous = limit;
+            limit.rlim_cur = 8192;
+            const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+            const auto restore = qScopeGuard([&] {
+                ::setrlimit(RLIMIT_FSIZE, &previous);
+                std::signal(SIGXFSZ, handler);
+            });
+            DbConnection cn;
+            try {
+                cn.open(path, startRequirements());
+                QFAIL("the file was opened");
+            } catch (const RuntimeError &e) {
+                QCOMPARE(e.number(), 14L);
+                const QString refused = QStringLiteral("unable to open database file (%1) Error opening database: ").arg(path);
+                QVERIFY2(e.description().startsWith(refused), qPrintable(e.description()));
+                QVERIFY2(e.description().contains(temp.path()), qPrintable(e.description()));
+                QVERIFY2(e.description().contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(e.description()));
+            }
+            QVERIFY(!cn.isOpen());
+        }
+        QCOMPARE(folderHashes(dir.path()), files);
+        QCOMPARE(temp.entries(), QStringList());
+
+        // With room again, the same file is judged and opens as last committed.
+        DbConnection cn;
+        cn.open(path, startRequirements());
+        QCOMPARE(cn.openRecordset(QStringLiteral("SELECT count(*) FROM Meldungsevent")).value(0).toInt(), 0);
+        QCOMPARE(temp.entries(), QStringList());
     }
 
     // The alarm database as the programs ask for it: table names compared as SQLite compares them.

@@ -26,3 +26,21 @@ void KilledWriter::run(const QString &path, const QString &setup, const QString 
     QVERIFY(writer.waitForFinished());
     QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
 }
+
+void KilledWriter::commitKilled(const QString &path, const QString &setup, const QString &transaction, CommitDies dies)
+{
+    QProcess writer;
+    writer.start(QStringLiteral(ALARM_KILLED_WRITER),
+                 {path, setup, transaction, QString(), QStringLiteral("0"),
+                  dies == CommitDies::BeforeSuperJournalDeleted ? QStringLiteral("before super-journal deleted")
+                                                                : QStringLiteral("after super-journal deleted")});
+    QVERIFY2(writer.waitForStarted(), qPrintable(writer.errorString()));
+    if (!writer.waitForFinished(60000)) {
+        writer.kill();
+        writer.waitForFinished();
+        QFAIL("the writer did not die in its commit");
+    }
+    QVERIFY2(writer.exitStatus() == QProcess::CrashExit,
+             qPrintable(QStringLiteral("the writer did not die in its commit: %1")
+                            .arg(QString::fromLocal8Bit(writer.readAllStandardError()))));
+}

@@ -22,6 +22,7 @@ const QString readOnlyFolder = QStringLiteral("read-only folder");
 const QString foreignHotJournal = QStringLiteral("foreign hot journal");
 const QString foreignStaleWal = QStringLiteral("foreign stale wal");
 const QString foreignAddingTables = QStringLiteral("foreign adding tables");
+const QString committedDrop = QStringLiteral("committed drop");
 }
 
 QList<UnusableDatabase::Case> UnusableDatabase::cases(int extra)
@@ -31,10 +32,12 @@ QList<UnusableDatabase::Case> UnusableDatabase::cases(int extra)
                     {"foreign database", foreign, true, false}};
     if (extra & ForeignInWalMode)
         all.append({"foreign database in WAL mode", foreignWal, true, false});
-    if (extra & ForeignCrashed) {
+    if (extra & KilledWriters) {
         all.append({"foreign database, writer killed in rollback mode", foreignHotJournal, true, false});
         all.append({"foreign database, writer killed adding the system's tables", foreignAddingTables, true, false});
         all.append({"foreign database, -wal without -shm", foreignStaleWal, true, false});
+        all.append({"system table dropped over two databases, writer killed after deleting the super-journal",
+                    committedDrop, true, false});
     }
     all.append({"system table missing", tableMissing, true, false});
     all.append({"read-only database", readOnlyFile, false, true});
@@ -108,6 +111,19 @@ void UnusableDatabase::File::makeFile(const QString &file)
         if (wal)
             QVERIFY(QFile::remove(m_path + QStringLiteral("-shm")));
         made << QFileInfo(m_path).fileName() + (wal ? QStringLiteral("-wal") : QStringLiteral("-journal"));
+    } else if (file == committedDrop) {
+        // The journal is left, but it names a super-journal that is gone: SQLite no longer takes it
+        // for hot, and the file is what the transaction committed.
+        TestDatabase::make(m_path);
+        const QString other = folder + QStringLiteral("/other.db");
+        STOP_ON_FAILURE(KilledWriter::commitKilled(
+            m_path,
+            QStringLiteral("PRAGMA journal_mode=DELETE; ATTACH '%1' AS other; CREATE TABLE other.Notiz (x);")
+                .arg(QString(other).replace(u'\'', QStringLiteral("''"))),
+            QStringLiteral("DROP TABLE Telefon; INSERT INTO other.Notiz VALUES (1);"),
+            KilledWriter::CommitDies::AfterSuperJournalDeleted));
+        made << QFileInfo(m_path).fileName() + QStringLiteral("-journal") << QStringLiteral("other.db")
+             << QStringLiteral("other.db-journal");
     } else {
         QVERIFY2(file == tableMissing || file == readOnlyFile || file == readOnlyFolder, qPrintable(file));
         TestDatabase::make(m_path);

@@ -9,9 +9,11 @@
 namespace UnusableDatabase {
 
 // The cases every program is tried with; `extra` adds a foreign database in WAL mode, a folder
-// the program may not write in, and foreign databases whose writer was killed mid-transaction:
-// in rollback mode (a hot -journal beside it) and in WAL mode with the -shm gone (a -wal alone).
-enum Extra { None = 0, ForeignInWalMode = 1, ReadOnlyFolder = 2, ForeignCrashed = 4 };
+// the program may not write in, and files left by killed writers: foreign databases whose writer
+// died mid-transaction in rollback mode (a hot -journal beside it) and in WAL mode with the -shm
+// gone (a -wal alone), and an alarm database whose committed transaction over two databases
+// dropped a system table, its writer killed before it deleted the journals.
+enum Extra { None = 0, ForeignInWalMode = 1, ReadOnlyFolder = 2, KilledWriters = 4 };
 
 struct Case
 {
@@ -36,8 +38,8 @@ public:
     File(const File &) = delete;
     File &operator=(const File &) = delete;
 
-    // Puts the file of case `file` at the path, replacing what is there; the crashed cases leave
-    // their journal beside it. The good database some
+    // Puts the file of case `file` at the path, replacing what is there; the killed writers' cases
+    // leave their journals (and the second database) beside it. The good database some
     // cases start from is as a program leaves it: in WAL mode. False when the test function ends
     // here: it failed, or the modes do not bind this process and the case ran in a child where
     // they do (ModesBound). Use as `if (!unusable.make(file)) return;`.
