@@ -46,7 +46,7 @@ NUMBER = "491701234567"  # FON with CountryCode 49, as the watcher writes it int
 SENT, SEND_ERROR = 100, -1
 # A dispatch period longer than the daemon takes to send and report and the watcher to read the
 # report (every 5 s): an SMS that reached its outcome is not queued a second time.
-LONG_DISPATCH_S = 15
+LONG_DISPATCH_S = 20
 SHORT_DISPATCH_S = 2
 RETRY_LIMIT = 3
 SPOOL_FOLDERS = ("outgoing", "checked", "sent", "failed", "report", "incoming", "stats")
