@@ -13,3 +13,10 @@ function(alarm_add_test name)
         SKIP_REGULAR_EXPRESSION "SKIP +: [A-Za-z0-9_]+::initTestCase\\(\\)"
         TIMEOUT 300)
 endfunction()
+
+# alarm_test_on_user_screen(<name>): the offscreen screen as large as users' (1280 x 1024), not
+# the platform's 800 x 800, for tests that measure windows or place them against the screen.
+function(alarm_test_on_user_screen name)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT
+        "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/support/screen-1280x1024.json")
+endfunction()

@@ -8,6 +8,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -99,10 +100,40 @@ SmsSetupDialog::SmsSetupDialog(const QString &settingsFolder, QWidget *parent)
         showService(-1);
     else
         m_list->setCurrentRow(0);
+    fitFolders();
+}
+
+void SmsSetupDialog::fitFolders()
+{
+    const QScreen *at = screen();
+    if (!at)
+        return;
+    // The boxes' hints changed with their texts; the nested form measures them anew only when
+    // the dialog's layout is activated again.
+    if (QLayout *own = layout()) {
+        own->invalidate();
+        own->activate();
+    }
     // As wide as the folders need, within the screen (a dialog left to size itself takes at
-    // most two thirds of it).
-    if (const QScreen *at = screen())
-        resize(sizeHint().boundedTo(at->availableGeometry().size()));
+    // most two thirds of it). Once sized it only grows: shorter folders leave it as it is.
+    const QRect free = at->availableGeometry();
+    const QSize decoration = frameGeometry().size() - size();
+    QSize wanted = sizeHint();
+    if (m_sized)
+        wanted = wanted.expandedTo(size());
+    wanted = wanted.boundedTo(free.size() - decoration);
+    m_sized = true;
+    if (wanted != size())
+        resize(wanted);
+    if (!isVisible())
+        return;
+    // Grown past the screen's edge, the folders would be cut there instead.
+    const QSize outer = wanted + decoration;
+    const QPoint corner = pos();
+    const QPoint inside(qBound(free.left(), corner.x(), qMax(free.left(), free.right() + 1 - outer.width())),
+                        qBound(free.top(), corner.y(), qMax(free.top(), free.bottom() + 1 - outer.height())));
+    if (inside != corner)
+        move(inside);
 }
 
 QList<SmsService> SmsSetupDialog::services()
@@ -146,6 +177,8 @@ void SmsSetupDialog::showService(int row)
     m_reports->setText(s.reports);
     m_report->setChecked(s.report);
     m_countryCode->setText(s.countryCode);
+    if (m_sized)
+        fitFolders();
     showTextBeginnings(*this);
     for (QWidget *w : {static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_type),
                        static_cast<QWidget *>(m_outgoing), static_cast<QWidget *>(m_sent),

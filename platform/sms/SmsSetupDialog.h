@@ -36,11 +36,14 @@ public slots:
 private:
     void storeForm();
     void showService(int row);
+    // Sizes the dialog to show the folders of the service shown whole, within the screen.
+    void fitFolders();
 
     QString m_folder;
     SmsSettings m_settings;
     QList<SmsService> m_services;
     int m_row = -1;
+    bool m_sized = false;
 
     QListWidget *m_list;
     QLineEdit *m_name;

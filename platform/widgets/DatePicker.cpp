@@ -1,12 +1,13 @@
 #include "DatePicker.h"
 
+#include "PopupPlacement.h"
+
 #include <QAction>
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -106,14 +107,7 @@ void DatePicker::showCalendar()
     const QDate shown = date();
     m_calendar->setSelectedDate(shown.isValid() ? shown : QDate::currentDate());
     m_popup->adjustSize();
-    QPoint at = mapToGlobal(QPoint(0, height()));
-    if (const QScreen *s = screen()) {
-        const QRect free = s->availableGeometry();
-        at.setX(qBound(free.left(), at.x(), qMax(free.left(), free.right() - m_popup->width())));
-        if (at.y() + m_popup->height() > free.bottom())
-            at.setY(mapToGlobal(QPoint(0, 0)).y() - m_popup->height());
-    }
-    m_popup->move(at);
+    PopupPlacement::place(*m_popup, *this, rect());
     m_popup->show();
     m_calendar->setFocus(Qt::PopupFocusReason);
 }

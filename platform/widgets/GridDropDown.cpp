@@ -1,6 +1,7 @@
 #include "GridDropDown.h"
 
 #include "EditGrid.h"
+#include "PopupPlacement.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -117,10 +118,13 @@ void GridDropDown::dropDown(EditGrid *grid)
         if (cellText(r, 0) == text)
             match = r;
     setRow(match);
-    const QRect rect = grid->visualRect(cell);
-    const QPoint below = grid->viewport()->mapToGlobal(rect.bottomLeft());
+    QWidget *viewport = grid->viewport();
+    // Beside the part of the cell one sees, where the grid shows only part of it.
+    QRect rect = grid->visualRect(cell);
+    if (rect.intersects(viewport->rect()))
+        rect = rect.intersected(viewport->rect());
     resize(qMax(rect.width(), 200), openHeight());
-    move(below);
+    PopupPlacement::place(*this, *viewport, rect);
     show();
     m_view->setFocus();
     emit dropped();

@@ -9,7 +9,8 @@ class QStandardItemModel;
 class QTableView;
 
 // The drop-down list of a grid column: rows with named columns, shown under the grid's active
-// cell. Picking a row writes its first column into that cell as if typed (one change()).
+// cell, or above it where the screen has no room below (PopupPlacement). Picking a row writes
+// its first column into that cell as if typed (one change()).
 // Attach it with EditGrid::setColumnDropDown; F4 or Alt+Down in the column opens it.
 class GridDropDown : public QFrame
 {
@@ -38,7 +39,7 @@ public:
 
     bool isDroppedDown() const { return isVisible(); }
     EditGrid *grid() const { return m_grid; }
-    // Shows the list under the active cell of `grid`, on the row matching the cell's text.
+    // Shows the list beside the active cell of `grid`, on the row matching the cell's text.
     void dropDown(EditGrid *grid);
     void closeUp();
     // Writes the row's first column into the grid's active cell and closes the list.

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableView>
 #include <QtTest>
 
@@ -449,6 +450,56 @@ void TestRosterInput::datePickerTakesTheDateTyped()
         QCOMPARE(messages(modal), QStringList{RosterText::invalidDate(QStringLiteral("31 Feb 2028"))});
         QCOMPARE(m_fx.held(QStringLiteral("1")), QStringList());
     }
+}
+
+// The calendar opens under its box where it fits there, else above it, within the screen's
+// sides: wholly on the box's screen and touching the box. `below` is the room left under the box,
+// counted in calendar heights; `fromRight` the box's distance from the screen's right edge.
+void TestRosterInput::datePickerCalendarStaysOnTheScreen_data()
+{
+    QTest::addColumn<double>("below");
+    QTest::addColumn<int>("fromRight");
+    QTest::addColumn<bool>("opensBelow");
+    QTest::newRow("room below") << 1.5 << 300 << true;
+    QTest::newRow("just room below") << 1.0 << 300 << true;
+    QTest::newRow("bottom of the screen") << 0.1 << 300 << false;
+    QTest::newRow("right edge") << 1.5 << 0 << true;
+    QTest::newRow("bottom right corner") << 0.0 << 0 << false;
+}
+
+void TestRosterInput::datePickerCalendarStaysOnTheScreen()
+{
+    QFETCH(double, below);
+    QFETCH(int, fromRight);
+    QFETCH(bool, opensBelow);
+    DatePicker picker;
+    picker.setDate(QDate(2026, 12, 31));
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    picker.showCalendar();
+    QWidget *popup = picker.calendar()->window();
+    const QSize calendar = popup->size();
+    popup->hide();
+
+    const QRect free = picker.screen()->availableGeometry();
+    const QPoint wanted(free.right() + 1 - fromRight - picker.width(),
+                        free.bottom() + 1 - qRound(below * calendar.height()) - picker.height());
+    picker.move(picker.pos() + wanted - picker.mapToGlobal(QPoint(0, 0)));
+    QTRY_COMPARE(picker.mapToGlobal(QPoint(0, 0)), wanted);
+    picker.showCalendar();
+    const QRect shown = popup->geometry();
+    const QRect box(picker.mapToGlobal(QPoint(0, 0)), picker.size());
+    const QString where = QStringLiteral("calendar %1,%2 %3x%4 beside box %5,%6 %7x%8 on %9x%10")
+                              .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())
+                              .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())
+                              .arg(free.width()).arg(free.height());
+    QVERIFY2(free.contains(shown), qPrintable(where));
+    QCOMPARE(shown.size(), calendar);
+    if (opensBelow)
+        QVERIFY2(shown.top() == box.bottom() + 1, qPrintable(where));
+    else
+        QVERIFY2(shown.bottom() + 1 == box.top(), qPrintable(where));
+    QVERIFY2(shown.left() <= box.right() && shown.right() >= box.left(), qPrintable(where));
 }
 
 namespace {

@@ -27,6 +27,8 @@ private slots:
     void swapPersonIsTheNameShown();
     void datePickerTakesTheDateTyped_data();
     void datePickerTakesTheDateTyped();
+    void datePickerCalendarStaysOnTheScreen_data();
+    void datePickerCalendarStaysOnTheScreen();
     void weekendCellsShowThePersonAsWeekdaysDo();
 
 private:

@@ -27,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -630,8 +631,8 @@ private slots:
         QVERIFY(QString::fromLatin1(ini.readAll()).contains(spool));
     }
 
-    // The setup dialog opens wide enough for the stored folders and shows each from its start,
-    // also for the next service chosen.
+    // The setup dialog opens wide enough for the stored folders and shows each from its start;
+    // the next service chosen shows its folders from their start too.
     void smsSetupShowsStoredFoldersWhole()
     {
         const QString base = QStringLiteral("/var/spool/sms/leitstelle-stadtwerke-example");
@@ -663,6 +664,72 @@ private slots:
         auto *outgoing = dialog.findChild<QLineEdit *>(QStringLiteral("outgoing"));
         QCOMPARE(outgoing->text(), second.outgoing);
         QCOMPARE(outgoing->cursorPosition(), 0);
+    }
+
+    // Choosing another service grows the dialog, up to the screen's available area, until that
+    // service's folders show whole from their start; one with shorter folders leaves its size.
+    // `choices` are the rows chosen in turn after opening on the first service.
+    void smsSetupGrowsForTheServiceChosen_data()
+    {
+        QTest::addColumn<QString>("secondBase");
+        QTest::addColumn<QList<int>>("choices");
+        QTest::addColumn<bool>("whole");
+        // 83 characters in "Ausgang:", as reported.
+        const QString longer = QStringLiteral("/var/spool/sms/leitstelle-stadtwerke-example-ersatzleitungen/zweitanbieter");
+        QTest::newRow("longer folders") << longer << QList<int>{1} << true;
+        QTest::newRow("longer folders, then the first again") << longer << QList<int>{1, 0} << true;
+        QTest::newRow("shorter folders") << QStringLiteral("/var/spool/sms2") << QList<int>{1} << true;
+        QTest::newRow("folders wider than the screen")
+            << QStringLiteral("/var/spool/sms/") + QString(300, u'x') << QList<int>{1} << false;
+    }
+
+    void smsSetupGrowsForTheServiceChosen()
+    {
+        QFETCH(QString, secondBase);
+        QFETCH(QList<int>, choices);
+        QFETCH(bool, whole);
+        const QString base = QStringLiteral("/var/spool/sms/leitstelle");
+        SmsService first;
+        first.name = QStringLiteral("Leitstelle");
+        first.type = SmsSettings::serviceTypeSmstools();
+        first.outgoing = base + QStringLiteral("/outgoing");
+        first.sent = base + QStringLiteral("/sent");
+        first.failed = base + QStringLiteral("/failed");
+        first.reports = base + QStringLiteral("/status-reports");
+        first.countryCode = QStringLiteral("49");
+        SmsService second = first;
+        second.name = QStringLiteral("Zweitanbieter");
+        second.outgoing = secondBase + QStringLiteral("/outgoing");
+        second.sent = secondBase + QStringLiteral("/sent");
+        second.failed = secondBase + QStringLiteral("/failed");
+        second.reports = secondBase + QStringLiteral("/status-reports");
+        SmsSettings settings;
+        settings.setServices({first, second});
+        QVERIFY(settings.save(m_dir->path()));
+
+        SmsSetupDialog dialog(m_dir->path());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QRect free = dialog.screen()->availableGeometry();
+        auto *list = dialog.findChild<QListWidget *>(QStringLiteral("services"));
+        for (const int row : std::as_const(choices)) {
+            const QSize before = dialog.size();
+            list->setCurrentRow(row);
+            QVERIFY(dialog.width() >= before.width());
+        }
+        const SmsService &shown = choices.constLast() == 0 ? first : second;
+        auto *outgoing = dialog.findChild<QLineEdit *>(QStringLiteral("outgoing"));
+        QCOMPARE(outgoing->text(), shown.outgoing);
+        QTRY_VERIFY2(free.contains(dialog.frameGeometry()), qPrintable(QStringLiteral("dialog %1,%2 %3x%4 on %5x%6")
+            .arg(dialog.x()).arg(dialog.y()).arg(dialog.width()).arg(dialog.height()).arg(free.width()).arg(free.height())));
+        for (const char *box : {"name", "outgoing", "sent", "failed", "reports", "countryCode"}) {
+            auto *edit = dialog.findChild<QLineEdit *>(QLatin1String(box));
+            QCOMPARE(edit->cursorPosition(), 0);
+            if (whole)
+                QVERIFY2(notShownWhole(edit).isEmpty(), qPrintable(notShownWhole(edit)));
+        }
+        if (!whole)
+            QCOMPARE(dialog.frameGeometry().width(), free.width());
     }
 
     void mailSaved()

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QtTest>
@@ -519,6 +520,75 @@ private slots:
         }
         QCOMPARE(view->verticalScrollBar()->isVisible(), entries.size() > GridDropDown::RowLimit);
         QVERIFY(!view->horizontalScrollBar()->isVisible());
+        list.closeUp();
+    }
+
+    // A list opens under its cell, or above it where the screen has no room below (the window
+    // low on the screen, maximised or dragged down), and stays within the screen's sides: wholly
+    // on the cell's screen and touching the cell. The window is moved so that the cell's corner
+    // `corner` lies at `at`.
+    void dropDownStaysOnTheScreenBesideItsCell_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<Qt::Corner>("corner");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<bool>("below");
+        const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+        const int middle = free.top() + 200;
+        QTest::newRow("room below") << 0 << Qt::TopLeftCorner << QPoint(free.left() + 300, middle) << true;
+        // As reported: the cell ends 13 pixels above the screen's bottom.
+        QTest::newRow("bottom of the screen") << 2 << Qt::BottomLeftCorner << QPoint(free.left() + 300, free.bottom() - 13) << false;
+        QTest::newRow("at the bottom edge") << 2 << Qt::BottomLeftCorner << QPoint(free.left() + 300, free.bottom()) << false;
+        QTest::newRow("right edge") << 0 << Qt::TopRightCorner << QPoint(free.right(), middle) << true;
+        QTest::newRow("bottom right corner") << 2 << Qt::BottomRightCorner << free.bottomRight() - QPoint(0, 13) << false;
+        QTest::newRow("left edge, cell partly off") << 0 << Qt::TopLeftCorner << QPoint(free.left() - 30, middle) << true;
+    }
+
+    void dropDownStaysOnTheScreenBesideItsCell()
+    {
+        QFETCH(int, row);
+        QFETCH(Qt::Corner, corner);
+        QFETCH(QPoint, at);
+        QFETCH(bool, below);
+        GridDropDown list(&grid());
+        list.setColumns({QStringLiteral("Name")});
+        for (const char *action : {"Datei erschienen", "Datei verschwunden", "Dateigröße geändert"})
+            list.addRow({QString::fromUtf8(action)});
+        grid().setColumnDropDown(2, &list);
+        const QRect free = grid().screen()->availableGeometry();
+        QWidget *viewport = grid().viewport();
+        const QRect local = grid().visualRect(grid().model()->index(row, 2));
+        const auto cellOnScreen = [&] { return QRect(viewport->mapToGlobal(local.topLeft()), local.size()); };
+        const auto cellCorner = [&] {
+            const QRect cell = cellOnScreen();
+            return corner == Qt::TopLeftCorner ? cell.topLeft()
+                 : corner == Qt::TopRightCorner ? cell.topRight()
+                 : corner == Qt::BottomLeftCorner ? cell.bottomLeft() : cell.bottomRight();
+        };
+        // The window's frame, which the move places, may be known only once the window is on
+        // the screen: move again until the cell is where it should be.
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            if (cellCorner() != at)
+                grid().move(grid().pos() + at - cellCorner());
+            return cellCorner() == at;
+        }(), 2000);
+
+        clickCell(grid(), row, 2);
+        press(grid(), Qt::Key_F4);
+        QVERIFY(list.isDroppedDown());
+        const QRect shown = list.geometry();
+        const QRect beside = cellOnScreen();
+        const QString where = QStringLiteral("list %1,%2 %3x%4 beside cell %5,%6 %7x%8 on %9x%10")
+                                  .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())
+                                  .arg(beside.x()).arg(beside.y()).arg(beside.width()).arg(beside.height())
+                                  .arg(free.width()).arg(free.height());
+        QVERIFY2(free.contains(shown), qPrintable(where));
+        QCOMPARE(list.height(), list.openHeight()); // whole, there is room on one side
+        if (below)
+            QVERIFY2(shown.top() == beside.bottom() + 1, qPrintable(where));
+        else
+            QVERIFY2(shown.bottom() + 1 == beside.top(), qPrintable(where));
+        QVERIFY2(shown.left() <= beside.right() && shown.right() >= beside.left(), qPrintable(where));
         list.closeUp();
     }
 

@@ -1,4 +1,5 @@
 #include "DataGrid.h"
+#include "PopupPlacement.h"
 
 #include <QAbstractItemModelTester>
 #include <QDialog>
@@ -92,6 +93,33 @@ private slots:
         grid.addItem(QStringLiteral("k\tl\tm"));
         grid.removeAll();
         QCOMPARE(grid.model()->rowCount(), 0);
+    }
+
+    // A pop-up touches its anchor below it, or above it where the area has no room below, and
+    // keeps within the area's sides; with room on neither side it takes the roomier one, cut.
+    void popupOpensBesideItsAnchorWithinTheArea_data()
+    {
+        QTest::addColumn<QRect>("anchor");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("placed");
+        const QSize list(200, 114);
+        QTest::newRow("room below") << QRect(100, 300, 80, 20) << list << QRect(100, 320, 200, 114);
+        QTest::newRow("fits below exactly") << QRect(100, 890, 80, 20) << list << QRect(100, 910, 200, 114);
+        QTest::newRow("one pixel short below") << QRect(100, 891, 80, 20) << list << QRect(100, 777, 200, 114);
+        QTest::newRow("bottom of the screen") << QRect(100, 991, 80, 20) << list << QRect(100, 877, 200, 114);
+        QTest::newRow("right edge") << QRect(1200, 300, 80, 20) << list << QRect(1080, 320, 200, 114);
+        QTest::newRow("partly past the left edge") << QRect(-30, 300, 80, 20) << list << QRect(0, 320, 200, 114);
+        QTest::newRow("wider than the area") << QRect(100, 300, 80, 20) << QSize(1500, 114) << QRect(0, 320, 1280, 114);
+        QTest::newRow("roomier above, cut") << QRect(100, 600, 80, 20) << QSize(200, 700) << QRect(100, 0, 200, 600);
+        QTest::newRow("roomier below, cut") << QRect(100, 300, 80, 20) << QSize(200, 800) << QRect(100, 320, 200, 704);
+    }
+
+    void popupOpensBesideItsAnchorWithinTheArea()
+    {
+        QFETCH(QRect, anchor);
+        QFETCH(QSize, size);
+        QFETCH(QRect, placed);
+        QCOMPARE(PopupPlacement::beside(anchor, size, QRect(0, 0, 1280, 1024)), placed);
     }
 };
 
