@@ -378,24 +378,29 @@ def case_delivered(args, work):
         raise
 
 
+def ends_as_send_error(run, why):
+    """Runs the case up to the event's end: "Sendefehler" within 45 s, never "gesendet"."""
+    run.smsd.start()
+    wait_for_modem_ready(run)
+    run.start_sentivo()
+    run.raise_events()
+    ended = run.wait_until_ended(45)
+    problems = []
+    check_spool_rules(run, problems)
+    if not ended or run.status(TEXT_A) != SEND_ERROR:
+        problems.append("the event did not end \"Sendefehler\" within 45 s")
+    if SENT in run.statuses[TEXT_A]:
+        problems.append("the event showed \"gesendet\" although " + why)
+    return problems
+
+
 def case_failure_reports(args, work):
+    # The first report comes about 6 s after the first send, is read by the daemon within a few
+    # seconds and by the watcher within 5 s; the counter is past the limit by then.
     run = Run(args, work, gsm_modem.always(("accept", gsm_modem.VALIDITY_PERIOD_EXPIRED, 6.0)),
               SHORT_DISPATCH_S, [TEXT_A])
     try:
-        run.smsd.start()
-        wait_for_modem_ready(run)
-        run.start_sentivo()
-        run.raise_events()
-        # First report about 6 s after the first send, read by the daemon within a few seconds and
-        # by the watcher within 5 s; the counter is past the limit by then.
-        ended = run.wait_until_ended(45)
-        problems = []
-        check_spool_rules(run, problems)
-        if not ended or run.status(TEXT_A) != SEND_ERROR:
-            problems.append("the event did not end \"Sendefehler\" within 45 s")
-        if SENT in run.statuses[TEXT_A]:
-            problems.append("the event showed \"gesendet\" although every report was a failure")
-        return run, problems
+        return run, ends_as_send_error(run, "every report was a failure")
     except BaseException:
         run.close()
         raise
@@ -404,17 +409,7 @@ def case_failure_reports(args, work):
 def case_refused(args, work):
     run = Run(args, work, gsm_modem.always(("refuse", 500)), SHORT_DISPATCH_S, [TEXT_A])
     try:
-        run.smsd.start()
-        wait_for_modem_ready(run)
-        run.start_sentivo()
-        run.raise_events()
-        ended = run.wait_until_ended(45)
-        problems = []
-        check_spool_rules(run, problems)
-        if not ended or run.status(TEXT_A) != SEND_ERROR:
-            problems.append("the event did not end \"Sendefehler\" within 45 s")
-        if SENT in run.statuses[TEXT_A]:
-            problems.append("the event showed \"gesendet\" although every send was refused")
+        problems = ends_as_send_error(run, "every send was refused")
         if run.modem.count(TEXT_A, accepted_only=True):
             problems.append("the modem accepted a message")
         return run, problems
