@@ -118,6 +118,9 @@ private slots:
     void smsOutcomeThroughTheRealTimers();
     void reportOfAnEarlierSms_data();
     void reportOfAnEarlierSms();
+    void counterEndWeighsEveryReport_data();
+    void counterEndWeighsEveryReport();
+    void startWithdrawsWhatEndedWhileDown();
     void outageKeepsOneSpoolFilePerEvent();
     void daemonBackDuringAnOutage();
     void personOnDutyChangesDuringAnOutage();
@@ -725,6 +728,66 @@ void TestDispatch::reportOfAnEarlierSms()
     QCOMPARE(column(id, "SMSID").toInt(), latest);
 }
 
+void TestDispatch::counterEndWeighsEveryReport_data()
+{
+    QTest::addColumn<bool>("firstFails");
+    QTest::addColumn<QString>("atTheEnd");
+    QTest::newRow("the later one sent, none failed") << false << "0/100/998";
+    QTest::newRow("the later one sent, the first failed") << true << "0/-1/998";
+}
+
+// Below the retry limit a failure report ends nothing; but at the counter's end a sent SMS whose
+// report has not come counts as "gesendet" only while none of the event's SMS failed, also when
+// the program started again in between. A delivery report that still comes sets "gesendet".
+void TestDispatch::counterEndWeighsEveryReport()
+{
+    QFETCH(bool, firstFails);
+    QFETCH(QString, atTheEnd);
+    sql(QStringLiteral("UPDATE Personal SET EMailAktiv = 0 WHERE lfdNr = '1'"));
+    sql(QStringLiteral("UPDATE Telefon SET WahlWiederholung = 200"));
+    const qint64 id = insertEvent(0, 97, 0);
+    m_window = startedWindow();
+    for (const int messageId : {71, 72}) {
+        m_window->ovtMeldungenSenden_OnTimer();
+        const QString file = outgoingFileOf(column(id, "SMSID").toInt());
+        STOP_ON_FAILURE(daemonTakes(file));
+        STOP_ON_FAILURE(daemonSends(file, messageId));
+        m_window->mmSMSTool()->poll();
+        if (messageId == 71 && firstFails) {
+            STOP_ON_FAILURE(networkReports(71, expired));
+            m_window->mmSMSTool()->poll();
+        }
+        m_window.reset();
+        m_window = startedWindow();
+    }
+    QCOMPARE(statuses(id), QStringLiteral("0/99/998"));
+
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(id), atTheEnd);
+    STOP_ON_FAILURE(networkConfirms(72));
+    m_window->mmSMSTool()->poll();
+    QCOMPARE(statuses(id), QStringLiteral("100/100/998"));
+}
+
+// The watcher stopped after an event's SMS ended but before its untaken file was withdrawn (the
+// row written, then killed): the next start withdraws it; an open event's file stays.
+void TestDispatch::startWithdrawsWhatEndedWhileDown()
+{
+    sql(QStringLiteral("UPDATE Personal SET EMailAktiv = 0 WHERE lfdNr = '1'"));
+    const qint64 ended = insertEvent(0, 0, 0, 0, QStringLiteral("Pumpe 1"));
+    const qint64 open = insertEvent(0, 0, 0, 0, QStringLiteral("Pumpe 2"));
+    m_window = startedWindow();
+    m_window->ovtMeldungenSenden_OnTimer();
+    const QString openFile = outgoingFileOf(column(open, "SMSID").toInt());
+    QCOMPARE(untaken().size(), 2);
+    m_window.reset();
+    sql(QStringLiteral("UPDATE Meldungsevent SET StatusSMS = -1 WHERE ID = ?"), {ended});
+
+    m_window = startedWindow();
+    QCOMPARE(untaken(), QStringList{openFile});
+    QTRY_COMPARE_WITH_TIMEOUT(waitingInState(), 1, 3000);
+}
+
 // Counts spool files per event text while the dispatch runs on its own timer.
 class SpoolWatch : public QObject
 {
@@ -739,18 +802,29 @@ public:
                 if (name.endsWith(QLatin1String(".LOCK")))
                     continue;
                 const QByteArray message = readFile(QDir(m_outgoing).filePath(name));
-                const int most = ++perText[message.mid(message.indexOf("\n\n") + 2)];
-                m_mostPerEvent = qMax(m_mostPerEvent, most);
+                const QByteArray text = message.mid(message.indexOf("\n\n") + 2);
+                m_mostAtOnce = qMax(m_mostAtOnce, ++perText[text]);
+                m_names[text].insert(name);
             }
         });
         m_timer.start();
     }
-    int mostPerEvent() const { return m_mostPerEvent; }
+    // The most files of one event lying in Outgoing at the same time.
+    int mostAtOnce() const { return m_mostAtOnce; }
+    // The most files one event had in Outgoing one after another.
+    int mostInAll() const
+    {
+        qsizetype most = 0;
+        for (const QSet<QString> &names : m_names)
+            most = qMax(most, names.size());
+        return int(most);
+    }
 
 private:
     QString m_outgoing;
     QTimer m_timer;
-    int m_mostPerEvent = 0;
+    int m_mostAtOnce = 0;
+    QHash<QByteArray, QSet<QString>> m_names;
 };
 
 // The daemon stopped: each tick counts the event's SMS on ("Wiederhlg. N") but adds no second
@@ -769,7 +843,9 @@ void TestDispatch::outageKeepsOneSpoolFilePerEvent()
     QTRY_COMPARE_WITH_TIMEOUT(column(first, "StatusSMS").toInt(), 97, 10000);
     QCOMPARE(untaken().size(), 2);
     QTRY_COMPARE_WITH_TIMEOUT(statuses(first) + u' ' + statuses(second), QStringLiteral("0/-1/998 0/-1/998"), 10000);
-    QCOMPARE(watch.mostPerEvent(), 1);
+    // One file per event from its first tick to the end: counted, never written again.
+    QCOMPARE(watch.mostAtOnce(), 1);
+    QCOMPARE(watch.mostInAll(), 1);
     QCOMPARE(outgoing(), QStringList());
     QTRY_COMPARE_WITH_TIMEOUT(waitingInState(), 0, 3000);
     m_window->ovtErrorRefresh_OnTimer();
@@ -818,7 +894,8 @@ void TestDispatch::personOnDutyChangesDuringAnOutage()
     QCOMPARE(untaken().size(), 1);
     QCOMPARE(recipientOf(untaken().first()), QStringLiteral("To: 491727654321"));
     QCOMPARE(outgoingFileOf(column(id, "SMSID").toInt()), untaken().first());
-    QCOMPARE(watch.mostPerEvent(), 1);
+    QCOMPARE(watch.mostAtOnce(), 1);
+    QCOMPARE(watch.mostInAll(), 2); // Meier's, then Schulz's
     m_window.reset();
     QCOMPARE(waitingInState(), 1);
 }
