@@ -1,5 +1,6 @@
 """Helpers shared by the scripts that drive the real programs through the accessibility bus."""
 import argparse
+import datetime
 import os
 import re
 import shutil
@@ -279,6 +280,16 @@ def screenshot(name):
         with open(path, "wb") as out:
             shot = subprocess.run("pnmtopng < '%s' 2>/dev/null" % screen, shell=True, stdout=out)
     return path if shot.returncode == 0 else None
+
+
+def on_duty_for_an_hour(cn, person):
+    """Gives `person` (Personal.lfdNr) the roster slots from now on for an hour: a run may cross
+    a half hour."""
+    now = datetime.datetime.now()
+    for offset in (0, 30, 60):
+        at = now + datetime.timedelta(minutes=offset)
+        cn.execute("INSERT OR REPLACE INTO Einsatz (Datum, Uhrzeit, Bediener) VALUES (?, ?, ?)",
+                   (at.strftime("%Y-%m-%d"), "%02d:%s" % (at.hour, "30" if at.minute >= 30 else "00"), person))
 
 
 def program_folder(args, work, whole=False):

@@ -99,6 +99,20 @@ ModalRecorder::Answer answering(int answer)
     };
 }
 
+// An smstools service whose folders lie below `base`.
+SmsService smstoolsService(const QString &name, const QString &base)
+{
+    SmsService service;
+    service.name = name;
+    service.type = SmsSettings::serviceTypeSmstools();
+    service.outgoing = base + QStringLiteral("/outgoing");
+    service.sent = base + QStringLiteral("/sent");
+    service.failed = base + QStringLiteral("/failed");
+    service.reports = base + QStringLiteral("/status-reports");
+    service.countryCode = QStringLiteral("49");
+    return service;
+}
+
 }
 
 // The settings windows as a user meets them: real widgets, keys, the close question.
@@ -636,14 +650,7 @@ private slots:
     void smsSetupShowsStoredFoldersWhole()
     {
         const QString base = QStringLiteral("/var/spool/sms/leitstelle-stadtwerke-example");
-        SmsService first;
-        first.name = QStringLiteral("Leitstelle");
-        first.type = SmsSettings::serviceTypeSmstools();
-        first.outgoing = base + QStringLiteral("/outgoing");
-        first.sent = base + QStringLiteral("/sent");
-        first.failed = base + QStringLiteral("/failed");
-        first.reports = base + QStringLiteral("/status-reports");
-        first.countryCode = QStringLiteral("49");
+        const SmsService first = smstoolsService(QStringLiteral("Leitstelle"), base);
         SmsService second = first;
         second.name = QStringLiteral("Ersatz");
         second.outgoing = base + QStringLiteral("-ersatzleitung-zweiter-anbieter/outgoing");
@@ -689,20 +696,8 @@ private slots:
         QFETCH(QList<int>, choices);
         QFETCH(bool, whole);
         const QString base = QStringLiteral("/var/spool/sms/leitstelle");
-        SmsService first;
-        first.name = QStringLiteral("Leitstelle");
-        first.type = SmsSettings::serviceTypeSmstools();
-        first.outgoing = base + QStringLiteral("/outgoing");
-        first.sent = base + QStringLiteral("/sent");
-        first.failed = base + QStringLiteral("/failed");
-        first.reports = base + QStringLiteral("/status-reports");
-        first.countryCode = QStringLiteral("49");
-        SmsService second = first;
-        second.name = QStringLiteral("Zweitanbieter");
-        second.outgoing = secondBase + QStringLiteral("/outgoing");
-        second.sent = secondBase + QStringLiteral("/sent");
-        second.failed = secondBase + QStringLiteral("/failed");
-        second.reports = secondBase + QStringLiteral("/status-reports");
+        const SmsService first = smstoolsService(QStringLiteral("Leitstelle"), base);
+        const SmsService second = smstoolsService(QStringLiteral("Zweitanbieter"), secondBase);
         SmsSettings settings;
         settings.setServices({first, second});
         QVERIFY(settings.save(m_dir->path()));

@@ -9,7 +9,6 @@ again meanwhile (its one spool file still lying there untaken, none added). Afte
 has had exactly one e-mail, A's first.
 Runs headless (QT_QPA_PLATFORM=offscreen); needs nothing but python3 and the build.
 """
-import datetime
 import os
 import shutil
 import socketserver
@@ -100,14 +99,10 @@ def prepare(db, folder, work, smtp_port):
         f.write("[Services]\n1=D1\n\n[D1]\nType=smstools\nOutgoing=%(outgoing)s\nSent=%(sent)s\n"
                 "Failed=%(failed)s\nReports=%(report)s\nReport=yes\nCountryCode=49\n" % spool)
     files = {TEXT_A: os.path.join(work, "kessel_a.flag"), TEXT_B: os.path.join(work, "kessel_b.flag")}
-    now = datetime.datetime.now()
     with sqlite3.connect(db) as cn:
         cn.execute("INSERT INTO Personal (lfdNr, Vorname, Name, fon, SMS_Anbieter, SMSAktiv, EMailAdresse, "
                    "EMailAktiv) VALUES ('7', 'Anna', 'Albers', '0170 1234567', 'D1', 1, ?, 1)", (MAIL_TO,))
-        for offset in (0, 30, 60):  # the run may cross a half hour
-            at = now + datetime.timedelta(minutes=offset)
-            cn.execute("INSERT OR REPLACE INTO Einsatz (Datum, Uhrzeit, Bediener) VALUES (?, ?, '7')",
-                       (at.strftime("%Y-%m-%d"), "%02d:%s" % (at.hour, "30" if at.minute >= 30 else "00")))
+        e2e.on_duty_for_an_hour(cn, '7')
         for number, (text, path) in enumerate(files.items(), start=1):
             cn.execute("INSERT INTO Meldung (MeldungsKennzeichen, Meldung, QuelleID, Ausloeser, AktionID, SMS) "
                        "VALUES (?, ?, 1, ?, 1, 1)", (number, text, path))

@@ -20,7 +20,6 @@ once its event has ended. Skipped (77) only where smsd is not installed or pytho
 pseudo-terminals; runs headless (QT_QPA_PLATFORM=offscreen).
 """
 import argparse
-import datetime
 import os
 import shutil
 import signal
@@ -221,14 +220,10 @@ class Run:
         with open(os.path.join(self.folder, "SMS.ini"), "w") as ini:
             ini.write("[Services]\n1=D1\n\n[D1]\nType=smstools\nOutgoing=%s\nSent=%s\nFailed=%s\nReports=%s\n"
                       "Report=yes\nCountryCode=49\n" % (f["outgoing"], f["sent"], f["failed"], f["report"]))
-        now = datetime.datetime.now()
         with sqlite3.connect(self.db) as cn:
             cn.execute("INSERT INTO Personal (lfdNr, Vorname, Name, fon, SMS_Anbieter, SMSAktiv, EMailAdresse, "
                        "EMailAktiv) VALUES ('7', 'Anna', 'Albers', ?, 'D1', 1, '', 0)", (FON,))
-            for offset in (0, 30, 60):  # the run may cross a half hour
-                at = now + datetime.timedelta(minutes=offset)
-                cn.execute("INSERT OR REPLACE INTO Einsatz (Datum, Uhrzeit, Bediener) VALUES (?, ?, '7')",
-                           (at.strftime("%Y-%m-%d"), "%02d:%s" % (at.hour, "30" if at.minute >= 30 else "00")))
+            e2e.on_duty_for_an_hour(cn, '7')
             for number, text in enumerate(self.texts, start=1):
                 cn.execute("INSERT INTO Meldung (MeldungsKennzeichen, Meldung, QuelleID, Ausloeser, AktionID, SMS) "
                            "VALUES (?, ?, 1, ?, 1, 1)", (number, text, self.flags[text]))
