@@ -260,13 +260,17 @@ private slots:
                                               event.arg(QStringLiteral("'interrupted ' || hex(randomblob(200))"))));
         } else {
             // Dropping a table rewrites the table list, so the file differs from its committed state
-            // in what the check reads.
+            // in what the check reads. Killed before its commit point, the transaction drops a
+            // system table: only the rollback gives it back, so the check must judge the file as
+            // rolled back. Killed after it, a table of no concern goes, as committed.
+            const bool rolledBack = dies == int(KilledWriter::CommitDies::BeforeSuperJournalDeleted);
             STOP_ON_FAILURE(KilledWriter::commitKilled(
                 path,
                 setup + QStringLiteral("; ATTACH '%1' AS other; CREATE TABLE other.Notiz (x); CREATE TABLE Notiz (x);")
                             .arg(dir.filePath(QStringLiteral("other.db"))),
                 event.arg(QStringLiteral("'interrupted'"))
-                    + QStringLiteral("; DROP TABLE Notiz; INSERT INTO other.Notiz VALUES (1);"),
+                    + QStringLiteral("; DROP TABLE %1; INSERT INTO other.Notiz VALUES (1);")
+                          .arg(rolledBack ? QStringLiteral("Telefon") : QStringLiteral("Notiz")),
                 KilledWriter::CommitDies(dies)));
             QCOMPARE(QDir(dir.path()).entryList(QStringList{QStringLiteral("alarm.db-mj*")}, QDir::Files).size(),
                      dies == int(KilledWriter::CommitDies::BeforeSuperJournalDeleted) ? 1 : 0);
@@ -306,6 +310,7 @@ private slots:
         if (dies >= 0) {
             const QString notiz = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Notiz'");
             QCOMPARE(cn.openRecordset(notiz).value(0).toInt(), kept ? 0 : 1);
+            QCOMPARE(cn.openRecordset(QStringLiteral("SELECT count(*) FROM Telefon")).value(0).toInt(), 1);
         }
         QCOMPARE(cn.openRecordset(QStringLiteral("SELECT count(*) FROM Quelle")).value(0).toInt(), 2);
         cn.execute(QStringLiteral("INSERT INTO Meldungsevent (Meldungstext, Zeitstempel) VALUES (?, ?)"),
