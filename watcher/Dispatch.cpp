@@ -45,7 +45,7 @@ const QString pendingSql = QStringLiteral(
     "order by id");
 
 const QString eventSql =
-    QStringLiteral("SELECT Meldungstext, Status, StatusSMS, StatusEMail FROM Meldungsevent WHERE ID = ?");
+    QStringLiteral("SELECT Meldungstext, Status, StatusSMS, StatusEMail, SMSID FROM Meldungsevent WHERE ID = ?");
 
 struct OnDuty
 {
@@ -76,12 +76,14 @@ bool channelPending(const QVariant &status)
 
 void writeNobodyOnDuty(const QVariant &id)
 {
-    SQLExecute(gcnWatcher(),
-               QStringLiteral("UPDATE Meldungsevent SET Status = ?, StatusSMS = ?, StatusEMail = ?, GesendetAn = ? "
-                              "WHERE ID = ?"),
-               {DeliveryStatus::NobodyOnDuty, DeliveryStatus::NobodyOnDuty, DeliveryStatus::NobodyOnDuty, QStringLiteral(""), id},
-               eventItem, QStringLiteral("Staus update"), true);
-    SmsOfEvents::ended(id.toLongLong());
+    // Refused (the database held by another program), the next tick marks the event again.
+    if (SQLExecute(gcnWatcher(),
+                   QStringLiteral("UPDATE Meldungsevent SET Status = ?, StatusSMS = ?, StatusEMail = ?, GesendetAn = ? "
+                                  "WHERE ID = ?"),
+                   {DeliveryStatus::NobodyOnDuty, DeliveryStatus::NobodyOnDuty, DeliveryStatus::NobodyOnDuty,
+                    QStringLiteral(""), id},
+                   eventItem, QStringLiteral("Staus update"), true))
+        SmsOfEvents::ended(id.toLongLong());
 }
 
 // A status write the database refused (another program held the write lock past the busy
@@ -94,6 +96,7 @@ struct UnwrittenStatus
     QString sql;
     QVariantList params;
     QString action;
+    bool endsSms = false; // once written, the event's SMS is over
 };
 
 std::vector<UnwrittenStatus> &unwritten()
@@ -109,10 +112,15 @@ bool isUnwritten(const QVariant &id, bool sms)
                        [&](const UnwrittenStatus &u) { return u.id == key && u.sms == sms; });
 }
 
-void writeStatus(const QVariant &id, bool sms, const QString &sql, const QVariantList &params, const QString &action)
+// An SMS outcome that ends the event counts once it is in the row: only then are the event's
+// untaken files withdrawn.
+void writeStatus(const QVariant &id, bool sms, const QString &sql, const QVariantList &params, const QString &action,
+                 bool endsSms = false)
 {
     if (!SQLExecute(gcnWatcher(), sql, params, eventItem, action, true))
-        unwritten().push_back({id.toLongLong(), sms, sql, params, action});
+        unwritten().push_back({id.toLongLong(), sms, sql, params, action, endsSms});
+    else if (endsSms)
+        SmsOfEvents::ended(id.toLongLong());
 }
 
 // In the order they failed; the first that fails again ends the attempt, the database is still
@@ -124,17 +132,30 @@ void retryUnwritten()
         const UnwrittenStatus &u = list.front();
         if (!SQLExecute(gcnWatcher(), u.sql, u.params, eventItem, u.action, true))
             return;
+        const qlonglong ended = u.endsSms ? u.id : -1;
         list.erase(list.begin());
+        if (ended >= 0)
+            SmsOfEvents::ended(ended);
     }
 }
 
-// Only while the stored status is below 100: a delivery report that came in first is kept.
-void writeSmsStatus(const QVariant &id, qlonglong status, qint32 index, const QString &gesendetAn)
+// An outcome: the event's SMS is over, whatever it was.
+bool smsEnded(qlonglong status)
 {
+    return status < 0 || status >= DeliveryStatus::Sent;
+}
+
+// Only while the stored status is below 100: an outcome a report wrote in first is kept. A
+// count or an outcome of this tick only while it is still open (0 to 99): a failure report
+// whose write had to wait may have ended it meanwhile. "keine SMS" replaces a failure too.
+void writeSmsStatus(const QVariant &id, qlonglong status, const QVariant &index, const QString &gesendetAn)
+{
+    const QString open = status == DeliveryStatus::NotWanted ? QString() : QStringLiteral(" AND StatusSMS >= 0");
     writeStatus(id, true,
                 QStringLiteral("UPDATE Meldungsevent SET StatusSMS = ?, SMSID = ?, GesendetAn = ? "
-                               "WHERE ID = ? AND StatusSMS < 100"),
-                {status, index, gesendetAn, id}, QStringLiteral("Status update SMS"));
+                               "WHERE ID = ? AND StatusSMS < 100")
+                    + open,
+                {status, index, gesendetAn, id}, QStringLiteral("Status update SMS"), smsEnded(status));
 }
 
 void writeEmailStatus(const QVariant &id, int status)
@@ -143,11 +164,6 @@ void writeEmailStatus(const QVariant &id, int status)
                 QStringLiteral("Status update E-Mail"));
 }
 
-// An outcome: the event's SMS is over, whatever it was.
-bool smsEnded(qlonglong status)
-{
-    return status < 0 || status >= DeliveryStatus::Sent;
-}
 
 // The message that goes out for the event at this tick: the one still lying untaken in Outgoing
 // when it is for the person on duty (it is counted, not written again: while the daemon is
@@ -173,9 +189,9 @@ void dispatchSms(const QVariant &id, const Recordset &event, const OnDuty &perso
 {
     const QVariant statusSms = event.value(QStringLiteral("StatusSMS"));
     const qlonglong eventId = id.toLongLong();
-    qint32 index = 0;
+    QVariant index = 0;
     qlonglong status = DeliveryStatus::SendError;
-    if (isUnwritten(id, true)) {
+    if (isUnwritten(id, true) || ReportUnwrittenFor(eventId)) {
         return; // its outcome waits to be written
     } else if (!person.smsAktiv) {
         status = DeliveryStatus::NotWanted;
@@ -183,19 +199,18 @@ void dispatchSms(const QVariant &id, const Recordset &event, const OnDuty &perso
         return; // SMS finished; the event is pending for its e-mail only
     } else if (event.value(QStringLiteral("Status")).toLongLong() == DeliveryStatus::Sent) {
         status = DeliveryStatus::Sent;
+    } else if (statusSms.toLongLong() + 1 >= DeliveryStatus::Sent) {
+        // The counter's end: nothing more is queued. "gesendet" only while one of them was sent
+        // and may still be confirmed; a report of any still ends the event as it says.
+        index = event.value(QStringLiteral("SMSID"));
+        status = SmsOfEvents::mayStillBeDelivered(eventId) ? DeliveryStatus::Sent : DeliveryStatus::SendError;
     } else {
-        index = queueSms(eventId, event.value(QStringLiteral("Meldungstext")).toString(), person, SMSSender);
-        if (index != 0) {
+        const qint32 queued = queueSms(eventId, event.value(QStringLiteral("Meldungstext")).toString(), person, SMSSender);
+        index = queued;
+        if (queued != 0)
             status = statusSms.toLongLong() + 1;
-            // The counter's end: "gesendet" only while one of them was sent and may still be
-            // confirmed; a report of any still ends the event as it says.
-            if (status >= DeliveryStatus::Sent)
-                status = SmsOfEvents::mayStillBeDelivered(eventId) ? DeliveryStatus::Sent : DeliveryStatus::SendError;
-        }
     }
     writeSmsStatus(id, status, index, person.gesendetAn());
-    if (smsEnded(status))
-        SmsOfEvents::ended(eventId);
 }
 
 void dispatchEmail(const QVariant &id, const Recordset &event, const OnDuty &person, TcpClient &WinSock)

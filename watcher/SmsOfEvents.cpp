@@ -115,6 +115,14 @@ QList<qlonglong> events()
         if (!ids.contains(it.value()))
             ids << it.value();
     }
+    if (component()) {
+        for (const QString &reference : component()->failedReferences()) {
+            bool ok = false;
+            const qlonglong id = reference.toLongLong(&ok);
+            if (ok && !ids.contains(id))
+                ids << id;
+        }
+    }
     return ids;
 }
 

@@ -33,7 +33,7 @@ bool withdraw(int index);
 // the daemon never sends an alarm that is over. Messages the daemon took keep their place here,
 // so that a late delivery report still finds the event.
 void ended(qlonglong eventId);
-// The events that have messages waiting.
+// The events that have messages waiting or failures remembered.
 QList<qlonglong> events();
 
 }

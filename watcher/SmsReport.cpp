@@ -7,6 +7,7 @@
 #include "modDatabase.h"
 #include "modSVGlobal.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct UnwrittenReport
 {
     QString sql;
     QVariantList params;
+    std::optional<qlonglong> event; // whose SMS the outcome ends, when known
 };
 
 std::vector<UnwrittenReport> &unwrittenReports()
@@ -29,10 +31,14 @@ std::vector<UnwrittenReport> &unwrittenReports()
     return list;
 }
 
-void writeReport(const QString &sql, const QVariantList &params)
+// The event's SMS is over once its outcome is in the row, not before: until then the event may
+// not lose its untaken file nor what failed.
+void writeEnd(const QString &sql, const QVariantList &params, const std::optional<qlonglong> &event)
 {
     if (!SQLExecute(gcnWatcher(), sql, params, item, action, true))
-        unwrittenReports().push_back({sql, params});
+        unwrittenReports().push_back({sql, params, event});
+    else if (event)
+        SmsOfEvents::ended(*event);
 }
 
 }
@@ -43,8 +49,17 @@ void retryUnwrittenReports()
     while (!list.empty()) {
         if (!SQLExecute(gcnWatcher(), list.front().sql, list.front().params, item, action, true))
             return; // still held: the next try comes with the next report or dispatch
+        const std::optional<qlonglong> event = list.front().event;
         list.erase(list.begin());
+        if (event)
+            SmsOfEvents::ended(*event);
     }
+}
+
+bool ReportUnwrittenFor(qlonglong eventId)
+{
+    const auto &list = unwrittenReports();
+    return std::any_of(list.cbegin(), list.cend(), [eventId](const UnwrittenReport &u) { return u.event == eventId; });
 }
 
 void mmSMSTool_MessageSent(qint32 lIndex, qint32 lStatus, qint32 lError, qint32 lAttempts, qint32 lDuration,
@@ -70,28 +85,30 @@ void mmSMSTool_MessageSent(qint32 lIndex, qint32 lStatus, qint32 lError, qint32 
         const QString where = event ? QStringLiteral(" WHERE ID = ?") : QStringLiteral(" WHERE SMSID = ?");
         const QVariant key = event ? QVariant(*event) : QVariant(lIndex);
         if (lStatus == SmsStatus::Sent || lStatus == SmsStatus::SentWithoutReport) {
-            writeReport(QStringLiteral("UPDATE Meldungsevent SET StatusSMS = ?, Status = ?") + where,
-                        {DeliveryStatus::Sent, DeliveryStatus::Sent, key});
-            if (event)
-                SmsOfEvents::ended(*event);
+            writeEnd(QStringLiteral("UPDATE Meldungsevent SET StatusSMS = ?, Status = ?") + where,
+                     {DeliveryStatus::Sent, DeliveryStatus::Sent, key}, event);
         } else if (lStatus == SmsStatus::FailedAttempt) {
             Recordset rs = gcnWatcher().openRecordset(
                 QStringLiteral("SELECT StatusSMS FROM Meldungsevent") + where + QStringLiteral(" ORDER BY ID"), {key});
+            bool open = false;
             bool limitReached = false;
             if (!IsRecordsetEmpty(rs)) {
                 const QVariant counter = rs.value(QStringLiteral("StatusSMS"));
-                limitReached = !counter.isNull() && counter.toLongLong() >= gWahlWiederholung;
+                open = !counter.isNull() && counter.toLongLong() >= 0 && counter.toLongLong() < DeliveryStatus::Sent;
+                limitReached = open && counter.toLongLong() >= gWahlWiederholung;
             }
             rs.close();
             // Only an SMS still open fails. A later SMS of the event that is still on its way
             // holds nothing back: its delivery report, should one come, still turns the event
             // into "gesendet".
             if (limitReached) {
-                writeReport(QStringLiteral("UPDATE Meldungsevent SET StatusSMS = ?") + where
-                                + QStringLiteral(" AND StatusSMS >= 0 AND StatusSMS < ?"),
-                            {DeliveryStatus::SendError, key, DeliveryStatus::Sent});
-                if (event)
-                    SmsOfEvents::ended(*event);
+                writeEnd(QStringLiteral("UPDATE Meldungsevent SET StatusSMS = ?") + where
+                             + QStringLiteral(" AND StatusSMS >= 0 AND StatusSMS < ?"),
+                         {DeliveryStatus::SendError, key, DeliveryStatus::Sent}, event);
+            } else if (event && !open && !ReportUnwrittenFor(*event)) {
+                // The failure of an SMS that was on its way when the event ended: nothing to
+                // remember for it.
+                SmsOfEvents::ended(*event);
             }
         }
     });

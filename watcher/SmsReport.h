@@ -14,3 +14,7 @@ void mmSMSTool_MessageSent(qint32 lIndex, qint32 lStatus, qint32 lError, qint32 
 // first, until one fails again. Runs before every report and at the start of every dispatch,
 // before the dispatch could queue an SMS again that was delivered meanwhile.
 void retryUnwrittenReports();
+
+// True while an outcome that ends the event's SMS waits to be written: the dispatch leaves the
+// event alone meanwhile, as its row does not show the outcome yet.
+bool ReportUnwrittenFor(qlonglong eventId);

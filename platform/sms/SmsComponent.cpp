@@ -165,7 +165,7 @@ bool SmsComponent::setReference(int index, const QString &reference)
         if (p.reference != reference) {
             p.reference = reference;
             m_state.markChanged();
-            scheduleSave();
+            saveNow();
         }
         return true;
     }
@@ -231,13 +231,18 @@ bool SmsComponent::withdraw(int index)
                                  [index](const SmsState::Pending &w) { return w.index == index; }),
                   pending.end());
     m_state.markChanged();
-    scheduleSave();
+    saveNow();
     return true;
 }
 
 bool SmsComponent::anyFailed(const QString &reference) const
 {
     return m_state.failedReferences().contains(reference);
+}
+
+QStringList SmsComponent::failedReferences() const
+{
+    return QStringList(m_state.failedReferences().cbegin(), m_state.failedReferences().cend());
 }
 
 void SmsComponent::release(const QString &reference)
@@ -255,6 +260,15 @@ void SmsComponent::release(const QString &reference)
         m_state.markChanged();
         scheduleSave();
     }
+}
+
+void SmsComponent::saveNow()
+{
+    // What the sender relies on after a crash (which event a message belongs to, that a
+    // withdrawn one waits no more) is on disk before it acts on it; a failed write is tried again
+    // with the next save.
+    if (!m_state.save())
+        scheduleSave();
 }
 
 void SmsComponent::scheduleSave()

@@ -61,7 +61,8 @@ public:
                       qint16 flags = 0);
 
     // Ties a waiting message to what the sender means by it (the watcher: its event). Kept with
-    // the message in SMS.state, so it outlives a restart; false when the index no longer waits.
+    // the message in SMS.state, written at once, so it outlives a crash; false when the index no
+    // longer waits.
     bool setReference(int index, const QString &reference);
     // Every waiting message's reference, by index; messages without one are left out.
     QHash<int, QString> pendingReferences() const;
@@ -80,6 +81,8 @@ public:
     bool withdraw(int index);
     // True when a message with this reference failed since the reference was last released.
     bool anyFailed(const QString &reference) const;
+    // Every reference with a failure remembered.
+    QStringList failedReferences() const;
     // The sender is done with the reference: its messages still lying untaken in Outgoing are
     // withdrawn and its failures forgotten. Messages the daemon took keep waiting for their
     // outcome.
@@ -110,6 +113,7 @@ private:
     };
 
     void scheduleSave();
+    void saveNow();
     void collectFolderOutcomes(QList<Outcome> &outcomes, bool &changed);
     void collectReportOutcomes(QList<Outcome> &outcomes, bool &changed);
     const SmsState::Pending *waiting(int index) const;

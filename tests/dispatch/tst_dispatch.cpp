@@ -121,6 +121,7 @@ private slots:
     void counterEndWeighsEveryReport_data();
     void counterEndWeighsEveryReport();
     void startWithdrawsWhatEndedWhileDown();
+    void failureAtTheLimitWaitingForTheDatabase();
     void outageKeepsOneSpoolFilePerEvent();
     void daemonBackDuringAnOutage();
     void personOnDutyChangesDuringAnOutage();
@@ -786,6 +787,50 @@ void TestDispatch::startWithdrawsWhatEndedWhileDown()
     m_window = startedWindow();
     QCOMPARE(untaken(), QStringList{openFile});
     QTRY_COMPARE_WITH_TIMEOUT(waitingInState(), 1, 3000);
+}
+
+// The failure report at the retry limit meets another program's write lock: until its outcome
+// is in the row the dispatch leaves the event alone (no further SMS, no count that could undo
+// the outcome), and then it ends once as "Sendefehler". A failure of an SMS still on its way
+// afterwards leaves nothing behind in SMS.state.
+void TestDispatch::failureAtTheLimitWaitingForTheDatabase()
+{
+    m_modal.reset(); // nobody answers
+    DbConnection::setBusyTimeoutMsForTesting(300);
+    sql(QStringLiteral("UPDATE Personal SET EMailAktiv = 0 WHERE lfdNr = '1'"));
+    sql(QStringLiteral("UPDATE Telefon SET WahlWiederholung = 3"));
+    const qint64 id = insertEvent(0, 0, 0);
+    m_window = startedWindow();
+    QStringList files;
+    for (int tick = 0; tick < 3; ++tick) {
+        m_window->ovtMeldungenSenden_OnTimer();
+        files << outgoingFileOf(column(id, "SMSID").toInt());
+        STOP_ON_FAILURE(daemonTakes(files.last()));
+    }
+    QCOMPARE(statuses(id), QStringLiteral("0/3/998"));
+
+    LockHolder lock;
+    QVERIFY(lock.hold(databasePath(), 2500));
+    QVERIFY(QFile::rename(QDir(spool("checked")).filePath(files.at(2)), QDir(spool("failed")).filePath(files.at(2))));
+    m_window->mmSMSTool()->poll();
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(outgoing(), QStringList());
+    QVERIFY(lock.waitReleased());
+    QCOMPARE(statuses(id), QStringLiteral("0/3/998"));
+
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(id), QStringLiteral("0/-1/998"));
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(id), QStringLiteral("0/-1/998"));
+    QCOMPARE(outgoing(), QStringList());
+
+    QVERIFY(QFile::rename(QDir(spool("checked")).filePath(files.at(1)), QDir(spool("failed")).filePath(files.at(1))));
+    m_window->mmSMSTool()->poll();
+    QCOMPARE(statuses(id), QStringLiteral("0/-1/998"));
+    m_window.reset();
+    const QJsonObject state = QJsonDocument::fromJson(readFile(m_folder->filePath(SmsState::fileName()))).object();
+    QCOMPARE(state.value(QStringLiteral("failedReferences")).toArray().size(), 0);
+    QCOMPARE(state.value(QStringLiteral("pending")).toArray().size(), 1); // the first, still on its way
 }
 
 // Counts spool files per event text while the dispatch runs on its own timer.
