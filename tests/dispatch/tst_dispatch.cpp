@@ -164,6 +164,8 @@ private:
     void daemonSends(const QString &fileName, int messageId);
     // The daemon takes the file from Outgoing into its own queue.
     void daemonTakes(const QString &fileName);
+    // Three dispatch ticks, the daemon taking each SMS before the next: their files, oldest first.
+    QStringList threeSmsTaken(qint64 id);
     // The network confirms message `messageId` in a status report.
     void networkConfirms(int messageId);
     // A status report on message `messageId` with this "Status:" line.
@@ -352,6 +354,17 @@ int TestDispatch::waitingInState() const
     if (!file.open(QIODevice::ReadOnly))
         return -1;
     return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("pending")).toArray().size();
+}
+
+QStringList TestDispatch::threeSmsTaken(qint64 id)
+{
+    QStringList files;
+    for (int tick = 0; tick < 3; ++tick) {
+        m_window->ovtMeldungenSenden_OnTimer();
+        files << outgoingFileOf(column(id, "SMSID").toInt());
+        daemonTakes(files.last());
+    }
+    return files;
 }
 
 void TestDispatch::daemonTakes(const QString &fileName)
@@ -693,12 +706,7 @@ void TestDispatch::reportOfAnEarlierSms()
     sql(QStringLiteral("UPDATE Telefon SET WahlWiederholung = ?"), {retryLimit});
     const qint64 id = insertEvent(0, 0, 0);
     m_window = startedWindow();
-    QStringList files;
-    for (int tick = 0; tick < 3; ++tick) {
-        m_window->ovtMeldungenSenden_OnTimer();
-        files << outgoingFileOf(column(id, "SMSID").toInt());
-        STOP_ON_FAILURE(daemonTakes(files.last()));
-    }
+    const QStringList files = threeSmsTaken(id);
     QCOMPARE(statuses(id), QStringLiteral("0/3/998"));
     const int latest = column(id, "SMSID").toInt();
     m_window.reset();
@@ -801,12 +809,7 @@ void TestDispatch::failureAtTheLimitWaitingForTheDatabase()
     sql(QStringLiteral("UPDATE Telefon SET WahlWiederholung = 3"));
     const qint64 id = insertEvent(0, 0, 0);
     m_window = startedWindow();
-    QStringList files;
-    for (int tick = 0; tick < 3; ++tick) {
-        m_window->ovtMeldungenSenden_OnTimer();
-        files << outgoingFileOf(column(id, "SMSID").toInt());
-        STOP_ON_FAILURE(daemonTakes(files.last()));
-    }
+    const QStringList files = threeSmsTaken(id);
     QCOMPARE(statuses(id), QStringLiteral("0/3/998"));
 
     LockHolder lock;
