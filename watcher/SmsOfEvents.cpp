@@ -72,15 +72,16 @@ bool mayStillBeDelivered(qlonglong eventId)
 
 std::optional<int> untakenOf(qlonglong eventId)
 {
+    // Only the latest can still lie there: each one queued after it was taken or replaced it.
     std::optional<int> latest;
-    if (!component())
-        return latest;
     const auto &map = eventByIndex();
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        if (it.value() == eventId && (!latest || it.key() > *latest) && component()->isUntaken(it.key()))
+        if (it.value() == eventId && (!latest || it.key() > *latest))
             latest = it.key();
     }
-    return latest;
+    if (latest && component() && component()->isUntaken(*latest))
+        return latest;
+    return std::nullopt;
 }
 
 bool withdraw(int index)

@@ -25,7 +25,7 @@ void reported(int index);
 // True when the daemon has sent one of the event's waiting messages, not reported yet, and no
 // failure of any of its messages came: a report may still confirm it.
 bool mayStillBeDelivered(qlonglong eventId);
-// The event's latest message that still lies untaken in Outgoing, if any.
+// The event's latest message, when it still lies untaken in Outgoing.
 std::optional<int> untakenOf(qlonglong eventId);
 // Takes the message back from Outgoing unless the daemon has begun to take it; true when gone.
 bool withdraw(int index);

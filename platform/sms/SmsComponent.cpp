@@ -249,12 +249,13 @@ void SmsComponent::release(const QString &reference)
 {
     if (reference.isEmpty())
         return;
-    QList<int> untaken;
+    // withdraw() leaves what the daemon took (locked or gone) as it is.
+    QList<int> ofReference;
     for (const SmsState::Pending &p : std::as_const(m_state.pending())) {
-        if (p.reference == reference && isUntaken(p.index))
-            untaken << p.index;
+        if (p.reference == reference)
+            ofReference << p.index;
     }
-    for (const int index : std::as_const(untaken))
+    for (const int index : std::as_const(ofReference))
         withdraw(index);
     if (m_state.failedReferences().remove(reference)) {
         m_state.markChanged();

@@ -208,13 +208,7 @@ class Program:
                         lambda: next((w for w in self.windows() if name_of(w) == title), None), 30)
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait(5)
+        end_process(self.process)
         self.log.close()
 
 
@@ -280,6 +274,17 @@ def screenshot(name):
         with open(path, "wb") as out:
             shot = subprocess.run("pnmtopng < '%s' 2>/dev/null" % screen, shell=True, stdout=out)
     return path if shot.returncode == 0 else None
+
+
+def end_process(process):
+    """Ends a program the test started: asked first, killed after 5 s."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait(5)
 
 
 def on_duty_for_an_hour(cn, person):

@@ -127,6 +127,14 @@ private:
 
     QString sql(const QString &statement) { return TestDatabase::sqlite3(m_db, statement).trimmed(); }
 
+    // SMS.ini with these services in the program folder.
+    bool saveServices(const QList<SmsService> &services)
+    {
+        SmsSettings settings;
+        settings.setServices(services);
+        return settings.save(m_dir->path());
+    }
+
     template <typename T = QLineEdit>
     T *child(const char *name)
     {
@@ -654,9 +662,7 @@ private slots:
         SmsService second = first;
         second.name = QStringLiteral("Ersatz");
         second.outgoing = base + QStringLiteral("-ersatzleitung-zweiter-anbieter/outgoing");
-        SmsSettings settings;
-        settings.setServices({first, second});
-        QVERIFY(settings.save(m_dir->path()));
+        QVERIFY(saveServices({first, second}));
 
         SmsSetupDialog dialog(m_dir->path());
         dialog.show();
@@ -698,9 +704,7 @@ private slots:
         const QString base = QStringLiteral("/var/spool/sms/leitstelle");
         const SmsService first = smstoolsService(QStringLiteral("Leitstelle"), base);
         const SmsService second = smstoolsService(QStringLiteral("Zweitanbieter"), secondBase);
-        SmsSettings settings;
-        settings.setServices({first, second});
-        QVERIFY(settings.save(m_dir->path()));
+        QVERIFY(saveServices({first, second}));
 
         SmsSetupDialog dialog(m_dir->path());
         dialog.show();

@@ -171,13 +171,7 @@ def walk(args, work):
         assert len(opened) == 2, "%d mail sessions" % len(opened)
         assert watcher.poll() is None, "Sentivo ended"
     finally:
-        if watcher.poll() is None:
-            watcher.terminate()
-            try:
-                watcher.wait(5)
-            except subprocess.TimeoutExpired:
-                watcher.kill()
-                watcher.wait(5)
+        e2e.end_process(watcher)
         smtp.shutdown()
         smtp.server_close()
     return log_path

@@ -314,13 +314,8 @@ class Run:
         return "\n".join(lines)
 
     def close(self):
-        if self.sentivo is not None and self.sentivo.poll() is None:
-            self.sentivo.terminate()
-            try:
-                self.sentivo.wait(5)
-            except subprocess.TimeoutExpired:
-                self.sentivo.kill()
-                self.sentivo.wait(5)
+        if self.sentivo is not None:
+            e2e.end_process(self.sentivo)
         self.smsd.stop()
         self.watch.stop()
         self.modem.close()

@@ -29,6 +29,19 @@ GSM7_EXTENSION = {0x0A: "\f", 0x14: "^", 0x28: "{", 0x29: "}", 0x2F: "\\", 0x3C:
                   0x3E: "]", 0x40: "|", 0x65: "€"}
 assert len(GSM7_BASIC) == 128
 
+# Questions with one answer whatever the state, the query of an identity under either name.
+FIXED_REPLIES = {
+    "+CPIN?": "+CPIN: READY",
+    "+CSQ": "+CSQ: 22,99",
+    "+CREG?": "+CREG: 0,1",
+    "+CGMI": "Sentivo test modem", "+GMI": "Sentivo test modem",
+    "+CGMM": "PTY-1", "+GMM": "PTY-1",
+    "+CGSN": "490154203237518", "+GSN": "490154203237518",
+    "+CIMI": "262011234567890",
+    "+CSCA?": '+CSCA: "+491710760000",145',
+    "+CMGF?": "+CMGF: 0",
+}
+
 # TP-ST values worth a name (GSM 03.40, 9.2.3.15).
 DELIVERED = 0x00
 VALIDITY_PERIOD_EXPIRED = 0x46
@@ -283,12 +296,8 @@ class GsmModem:
                 self._reply(final="ERROR")
                 return
             self._write("\r\n> ")
-        elif body == "+CPIN?":
-            self._reply("+CPIN: READY")
-        elif body == "+CSQ":
-            self._reply("+CSQ: 22,99")
-        elif body == "+CREG?":
-            self._reply("+CREG: 0,1")
+        elif body in FIXED_REPLIES:
+            self._reply(FIXED_REPLIES[body])
         elif body.startswith("+CPMS?") or body.startswith("+CPMS="):
             with self.lock:
                 used = len(self.memory)
@@ -304,18 +313,6 @@ class GsmModem:
             self._reply("+CMGD: (%s),(0-4)" % indices)
         elif body.startswith("+CMGD="):
             self._delete(body[6:])
-        elif body in ("+CGMI", "+GMI"):
-            self._reply("Sentivo test modem")
-        elif body in ("+CGMM", "+GMM"):
-            self._reply("PTY-1")
-        elif body in ("+CGSN", "+GSN"):
-            self._reply("490154203237518")
-        elif body == "+CIMI":
-            self._reply("262011234567890")
-        elif body == "+CSCA?":
-            self._reply('+CSCA: "+491710760000",145')
-        elif body == "+CMGF?":
-            self._reply("+CMGF: 0")
         else:
             self._reply()  # AT, ATE0, AT+CMEE=1, AT+CMGF=0, AT+CNMI=..., and the like
 
