@@ -59,7 +59,13 @@ public:
                          database, QString::number(milliseconds / 1000.0)});
         return m_process.waitForReadyRead(10000) && m_process.readAll().startsWith("locked");
     }
-    bool waitReleased() { return m_process.waitForFinished(30000) && m_process.exitCode() == 0; }
+    bool waitReleased()
+    {
+        return (released() || m_process.waitForFinished(30000)) && m_process.exitStatus() == QProcess::NormalExit
+            && m_process.exitCode() == 0;
+    }
+    // Without blocking: the event loop (and the window's timers) run while waiting for it.
+    bool released() const { return m_process.state() == QProcess::NotRunning; }
 
 private:
     QProcess m_process;
@@ -797,35 +803,47 @@ void TestDispatch::startWithdrawsWhatEndedWhileDown()
     QTRY_COMPARE_WITH_TIMEOUT(waitingInState(), 1, 3000);
 }
 
-// The failure report at the retry limit meets another program's write lock: until its outcome
-// is in the row the dispatch leaves the event alone (no further SMS, no count that could undo
-// the outcome), and then it ends once as "Sendefehler". A failure of an SMS still on its way
-// afterwards leaves nothing behind in SMS.state.
+// The failure report at the retry limit meets another program's write lock, the dispatch and
+// the component's poll on their own timers: until its outcome is in the row the dispatch leaves
+// the event alone (no further SMS, no count that could undo the outcome), and then it ends once
+// as "Sendefehler". A failure of an SMS still on its way afterwards leaves nothing behind in
+// SMS.state.
 void TestDispatch::failureAtTheLimitWaitingForTheDatabase()
 {
     m_modal.reset(); // nobody answers
     DbConnection::setBusyTimeoutMsForTesting(300);
     sql(QStringLiteral("UPDATE Personal SET EMailAktiv = 0 WHERE lfdNr = '1'"));
     sql(QStringLiteral("UPDATE Telefon SET WahlWiederholung = 3"));
+    sql(QStringLiteral("UPDATE Einstellungen SET Meldungsintervall = 1, Fehlerintervall = 1"));
     const qint64 id = insertEvent(0, 0, 0);
     m_window = startedWindow();
+    m_window->mmSMSTool()->setPollInterval(200);
+    // Before the event loop runs, so no timer comes in between.
     const QStringList files = threeSmsTaken(id);
     QCOMPARE(statuses(id), QStringLiteral("0/3/998"));
 
+    QStringList seen;
+    int mostInOutgoing = 0;
+    QTimer probe;
+    probe.setInterval(50);
+    connect(&probe, &QTimer::timeout, this, [&] {
+        mostInOutgoing = qMax(mostInOutgoing, int(outgoing().size()));
+        const QString now = statuses(id);
+        if (seen.isEmpty() || seen.last() != now)
+            seen << now;
+    });
     LockHolder lock;
-    QVERIFY(lock.hold(databasePath(), 2500));
+    QVERIFY(lock.hold(databasePath(), 3000));
     QVERIFY(QFile::rename(QDir(spool("checked")).filePath(files.at(2)), QDir(spool("failed")).filePath(files.at(2))));
-    m_window->mmSMSTool()->poll();
-    m_window->ovtMeldungenSenden_OnTimer();
-    QCOMPARE(outgoing(), QStringList());
+    probe.start();
+    // The window's timers run meanwhile: dispatch ticks and polls under the lock.
+    QTRY_VERIFY_WITH_TIMEOUT(lock.released(), 10000);
     QVERIFY(lock.waitReleased());
-    QCOMPARE(statuses(id), QStringLiteral("0/3/998"));
-
-    m_window->ovtMeldungenSenden_OnTimer();
+    QTRY_COMPARE_WITH_TIMEOUT(statuses(id), QStringLiteral("0/-1/998"), 5000);
+    QTest::qWait(2500); // more ticks
     QCOMPARE(statuses(id), QStringLiteral("0/-1/998"));
-    m_window->ovtMeldungenSenden_OnTimer();
-    QCOMPARE(statuses(id), QStringLiteral("0/-1/998"));
-    QCOMPARE(outgoing(), QStringList());
+    QCOMPARE(seen, (QStringList{QStringLiteral("0/3/998"), QStringLiteral("0/-1/998")}));
+    QCOMPARE(mostInOutgoing, 0);
 
     QVERIFY(QFile::rename(QDir(spool("checked")).filePath(files.at(1)), QDir(spool("failed")).filePath(files.at(1))));
     m_window->mmSMSTool()->poll();
