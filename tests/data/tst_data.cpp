@@ -318,44 +318,53 @@ private slots:
         QCOMPARE(cn.openRecordset(QStringLiteral("PRAGMA journal_mode")).value(0).toString(), QStringLiteral("wal"));
     }
 
-    // A hot journal is judged on a copy in the temporary folder: when it finds no room there, the
-    // start is refused as for a missing file, saying why, and nothing is written anywhere.
+    // A hot journal is judged on a copy in the temporary folder: when it finds no room there (a
+    // file-size limit, met by the journal's copy or by the file's after it), the start is refused
+    // as for a missing file, saying why, and nothing is written anywhere. The check runs in a
+    // process of its own under the limit, SIGXFSZ with its default action, as in a program.
+    void hotJournalWithoutRoomForItsCopyIsRefusedSayingWhy_data()
+    {
+        QTest::addColumn<bool>("journalFits");
+        QTest::newRow("the journal's copy meets the limit") << false;
+        QTest::newRow("the file's copy meets the limit") << true;
+    }
+
     void hotJournalWithoutRoomForItsCopyIsRefusedSayingWhy()
     {
+        QFETCH(bool, journalFits);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = TestDatabase::make(dir.filePath(QStringLiteral("alarm.db")));
         STOP_ON_FAILURE(KilledWriter::run(
             path, QStringLiteral("PRAGMA journal_mode=DELETE"),
             QStringLiteral("INSERT INTO Meldungsevent (Meldungstext, Zeitstempel) VALUES (hex(randomblob(200)), '')")));
+        const qint64 journalSize = QFileInfo(path + QStringLiteral("-journal")).size();
+        QVERIFY(journalSize > 8192);
+        QVERIFY(QFileInfo(path).size() > journalSize);
         const QMap<QString, QByteArray> files = folderHashes(dir.path());
         const PrivateTemp temp;
         QVERIFY(temp.isValid());
-        {
-            // No file of this process may grow beyond 8 KiB: the copy's first write beyond fails.
-            rlimit limit{};
-            QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-            const rlimit previous = limit;
-            limit.rlim_cur = 8192;
-            const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-            const auto restore = qScopeGuard([&] {
-                ::setrlimit(RLIMIT_FSIZE, &previous);
-                std::signal(SIGXFSZ, handler);
-            });
-            DbConnection cn;
-            try {
-                cn.open(path, startRequirements());
-                QFAIL("the file was opened");
-            } catch (const RuntimeError &e) {
-                QCOMPARE(e.number(), 14L);
-                const QString refused = QStringLiteral("unable to open database file (%1) Error opening database: ").arg(path);
-                QVERIFY2(e.description().startsWith(refused), qPrintable(e.description()));
-                QVERIFY2(e.description().contains(temp.path()), qPrintable(e.description()));
-                QVERIFY2(e.description().contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(e.description()));
-            }
-            QVERIFY(!cn.isOpen());
-        }
+
+        rlimit limit{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+        limit.rlim_cur = journalFits ? rlim_t(journalSize) : 8192;
+        QProcess check;
+        check.setChildProcessModifier([limit] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        check.start(QStringLiteral(DATABASE_CHECK_CHILD), {path, QStringLiteral("Meldungsevent"), QStringLiteral("Telefon")});
+        QVERIFY2(check.waitForFinished(60000), qPrintable(check.errorString()));
+        const QString said = QString::fromLocal8Bit(check.readAllStandardOutput()).trimmed();
+        QVERIFY2(check.exitStatus() == QProcess::NormalExit,
+                 qPrintable(QStringLiteral("the check was killed, leaving %1 in the temporary folder")
+                                .arg(temp.entries().join(QStringLiteral(", ")))));
+        QCOMPARE(check.exitCode(), 1);
+        const QString refused =
+            QStringLiteral("refused 14 unable to open database file (%1) Error opening database: its hot journal is "
+                           "judged on a copy in %2, which could not be made: %3")
+                .arg(path, temp.path(), QString::fromLocal8Bit(std::strerror(EFBIG)));
+        QCOMPARE(said, refused);
         QCOMPARE(folderHashes(dir.path()), files);
         QCOMPARE(temp.entries(), QStringList());
 
