@@ -375,6 +375,78 @@ private slots:
         QCOMPARE(temp.entries(), QStringList());
     }
 
+    // The copy of a hot journal goes into the temporary folder asked for ($TMPDIR, a relative one
+    // below the working folder; empty, /tmp) or nowhere: a folder that is missing or no folder
+    // refuses the file, naming it, and nothing is made anywhere else.
+    void hotJournalIsJudgedOnlyInTheTemporaryFolderAskedFor_data()
+    {
+        QTest::addColumn<QString>("tmpdir");  // "%1": the test's working folder
+        QTest::addColumn<QString>("made");    // in the working folder: "name/" a folder, "name" a file
+        QTest::addColumn<QString>("refused"); // the folder the refusal names, or none: judged and opened
+        QTest::addColumn<int>("cause");
+        QTest::newRow("missing folder") << QStringLiteral("%1/missing") << QString() << QStringLiteral("%1/missing") << ENOENT;
+        QTest::newRow("missing relative folder") << QStringLiteral("missing/tmp") << QString()
+                                                 << QStringLiteral("%1/missing/tmp") << ENOENT;
+        QTest::newRow("a file") << QStringLiteral("%1/file") << QStringLiteral("file") << QStringLiteral("%1/file") << ENOTDIR;
+        QTest::newRow("relative folder") << QStringLiteral("tmp") << QStringLiteral("tmp/") << QString() << 0;
+        QTest::newRow("empty: the system's") << QString() << QString() << QString() << 0;
+    }
+
+    void hotJournalIsJudgedOnlyInTheTemporaryFolderAskedFor()
+    {
+        QFETCH(QString, tmpdir);
+        QFETCH(QString, made);
+        QFETCH(QString, refused);
+        QFETCH(int, cause);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = TestDatabase::make(dir.filePath(QStringLiteral("database/alarm.db")));
+        STOP_ON_FAILURE(KilledWriter::run(
+            path, QStringLiteral("PRAGMA journal_mode=DELETE"),
+            QStringLiteral("INSERT INTO Meldungsevent (Meldungstext, Zeitstempel) VALUES (hex(randomblob(200)), '')")));
+        const QString working = dir.filePath(QStringLiteral("working"));
+        QVERIFY(QDir().mkpath(working));
+        if (made.endsWith(u'/'))
+            QVERIFY(QDir(working).mkdir(made.chopped(1)));
+        else if (!made.isEmpty())
+            STOP_ON_FAILURE(writeFile(working + u'/' + made, "not a folder"));
+        const QMap<QString, QByteArray> files = folderHashes(QFileInfo(path).absolutePath());
+        const QStringList workingEntries = folderEntries(working);
+        const auto inRoot = [] { return QDir(QStringLiteral("/")).entryList({QStringLiteral("alarm-db-check-*")}); };
+        const QStringList rootEntries = inRoot();
+
+        const QString previous = QDir::currentPath();
+        const QByteArray previousTmpdir = qgetenv("TMPDIR");
+        const bool hadTmpdir = qEnvironmentVariableIsSet("TMPDIR");
+        const auto restore = qScopeGuard([&] {
+            QDir::setCurrent(previous);
+            if (hadTmpdir)
+                qputenv("TMPDIR", previousTmpdir);
+            else
+                qunsetenv("TMPDIR");
+        });
+        QVERIFY(QDir::setCurrent(working));
+        qputenv("TMPDIR", QFile::encodeName(QString(tmpdir).replace(QStringLiteral("%1"), working)));
+
+        DbConnection cn;
+        try {
+            cn.open(path, startRequirements());
+            QVERIFY2(refused.isEmpty(), "the file was opened");
+        } catch (const RuntimeError &e) {
+            QVERIFY2(!refused.isEmpty(), qPrintable(e.description()));
+            QCOMPARE(e.number(), 14L);
+            QCOMPARE(e.description(), QStringLiteral("unable to open database file (%1) Error opening database: its hot "
+                                                     "journal is judged on a copy in %2, which could not be made: %3")
+                                          .arg(path, refused.arg(working), QString::fromLocal8Bit(std::strerror(cause))));
+            QCOMPARE(folderHashes(QFileInfo(path).absolutePath()), files);
+        }
+        QCOMPARE(cn.isOpen(), refused.isEmpty());
+        QCOMPARE(folderEntries(working), workingEntries);
+        if (made.endsWith(u'/'))
+            QCOMPARE(folderEntries(working + u'/' + made), QStringList());
+        QCOMPARE(inRoot(), rootEntries);
+    }
+
     // The alarm database as the programs ask for it: table names compared as SQLite compares them.
     void fileThatMeetsTheRequirementsOpensInWal()
     {
