@@ -12,12 +12,10 @@ import errno
 import hashlib
 import os
 import resource
-import shutil
 import signal
 import sqlite3
 import subprocess
 import sys
-import tempfile
 
 sys.dont_write_bytecode = True  # keep the source tree clean of caches
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "admin"))
@@ -111,24 +109,5 @@ def walk(args, work):
         refused_start(folder, db, work, executable, None, os.path.join(work, "missing"), os.strerror(errno.ENOENT))
 
 
-def main():
-    import argparse
-    parser = argparse.ArgumentParser()
-    for option in ("program", "cmake", "sqlite3", "schema", "seed", "make-database"):
-        parser.add_argument("--" + option, required=True)
-    args = parser.parse_args()
-    work = tempfile.mkdtemp(prefix="alarm-e2e-database-check-")
-    try:
-        walk(args, work)
-        print("PASS", flush=True)
-        return 0
-    except (AssertionError, TimeoutError) as e:
-        print("FAIL: %s" % e, flush=True)
-        e2e.print_log(os.path.join(work, "programs.log"))
-        return 1
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(e2e.headless_main("alarm-e2e-database-check-", walk, "programs.log"))

@@ -114,6 +114,16 @@ private:
         bool m_had;
     };
 
+    // The alarm database at `path`, its writer killed inserting events in rollback mode. Call
+    // through STOP_ON_FAILURE.
+    static void makeWithHotJournal(const QString &path)
+    {
+        TestDatabase::make(path);
+        KilledWriter::run(
+            path, QStringLiteral("PRAGMA journal_mode=DELETE"),
+            QStringLiteral("INSERT INTO Meldungsevent (Meldungstext, Zeitstempel) VALUES (hex(randomblob(200)), '')"));
+    }
+
     static DbConnection::Requirements startRequirements()
     {
         DbConnection::Requirements requirements;
@@ -334,10 +344,8 @@ private slots:
         QFETCH(bool, journalFits);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString path = TestDatabase::make(dir.filePath(QStringLiteral("alarm.db")));
-        STOP_ON_FAILURE(KilledWriter::run(
-            path, QStringLiteral("PRAGMA journal_mode=DELETE"),
-            QStringLiteral("INSERT INTO Meldungsevent (Meldungstext, Zeitstempel) VALUES (hex(randomblob(200)), '')")));
+        const QString path = dir.filePath(QStringLiteral("alarm.db"));
+        STOP_ON_FAILURE(makeWithHotJournal(path));
         const qint64 journalSize = QFileInfo(path + QStringLiteral("-journal")).size();
         QVERIFY(journalSize > 8192);
         QVERIFY(QFileInfo(path).size() > journalSize);
@@ -400,10 +408,8 @@ private slots:
         QFETCH(int, cause);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString path = TestDatabase::make(dir.filePath(QStringLiteral("database/alarm.db")));
-        STOP_ON_FAILURE(KilledWriter::run(
-            path, QStringLiteral("PRAGMA journal_mode=DELETE"),
-            QStringLiteral("INSERT INTO Meldungsevent (Meldungstext, Zeitstempel) VALUES (hex(randomblob(200)), '')")));
+        const QString path = dir.filePath(QStringLiteral("database/alarm.db"));
+        STOP_ON_FAILURE(makeWithHotJournal(path));
         const QString working = dir.filePath(QStringLiteral("working"));
         QVERIFY(QDir().mkpath(working));
         if (made.endsWith(u'/'))
