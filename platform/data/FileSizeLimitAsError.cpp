@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <cerrno>
 #include <ctime>
 
 FileSizeLimitAsError::FileSizeLimitAsError()
@@ -20,7 +21,9 @@ FileSizeLimitAsError::~FileSizeLimitAsError()
     // The kernel sends the signal to the thread whose write failed, where it waits while blocked:
     // taken here, it never arrives.
     const timespec now{0, 0};
-    while (sigtimedwait(&m_signal, nullptr, &now) == SIGXFSZ) {
-    }
+    int taken;
+    do
+        taken = sigtimedwait(&m_signal, nullptr, &now);
+    while (taken == SIGXFSZ || (taken < 0 && errno == EINTR));
     pthread_sigmask(SIG_UNBLOCK, &m_signal, nullptr);
 }
