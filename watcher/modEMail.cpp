@@ -51,6 +51,13 @@ bool g_replyTooLong = false;
 enum class WaitEnd { Arrived, TryLater, Refused };
 WaitEnd g_waitEnd = WaitEnd::Arrived;
 
+// A reply code "4yz".
+bool isTransientReply(const QString &reply)
+{
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    return reply.size() >= 3 && reply.at(0) == u'4' && digit(reply.at(1)) && digit(reply.at(2));
+}
+
 void clearReply()
 {
     g_reply.clear();
@@ -173,7 +180,7 @@ MailOutcome SendEmail(TcpClient &WinSock, const QString &MailServerName, const Q
             + SmtpText::headerField(QStringLiteral("Message-ID"),
                                     SmtpText::messageId(QDateTime::currentDateTimeUtc(),
                                                         SmtpText::messageIdDomain(FromEmailAddress, SMTPAccount)))
-            + crlf            + QStringLiteral("X-Mailer: Cindrel Mailer v 2.x") + crlf
+            + crlf + QStringLiteral("X-Mailer: Cindrel Mailer v 2.x") + crlf
             + SmtpText::headerField(QStringLiteral("To"), SmtpText::mailbox(ToName, ToEmailAddress)) + crlf
             + SmtpText::headerField(QStringLiteral("Subject"), SmtpText::headerValue(EmailSubject)) + crlf;
         const QString bodyLine = SmtpText::dataBody(EmailBodyOfMessage) + crlf;
@@ -260,7 +267,7 @@ bool WaitFor(const QString &ResponseCode)
         if (gSMTPResponse.left(3) != ResponseCode) {
             // RFC 5321 §4.2.1: a 4yz reply is a transient refusal, anything else (5yz, or no
             // reply code at all) ends the e-mail.
-            g_waitEnd = gSMTPResponse.startsWith(u'4') ? WaitEnd::TryLater : WaitEnd::Refused;
+            g_waitEnd = isTransientReply(gSMTPResponse) ? WaitEnd::TryLater : WaitEnd::Refused;
             showWaitError(QStringLiteral("SMTP service error, impromper response code. Code should have been: ")
                           + ResponseCode + QStringLiteral(" Code recieved: ") + SmtpReply::excerpt(gSMTPResponse));
             return;

@@ -436,6 +436,8 @@ private slots:
                                        << mail + "quit\r\n";
         QTest::newRow("rcpt to 450") << QByteArray("rcpt") << QByteArray("450 4.1.1 <meier@example.org>: try later\r\n")
                                      << later << rcpt + "quit\r\n";
+        QTest::newRow("rcpt to, no reply code") << QByteArray("rcpt") << QByteArray("4 you, later\r\n") << refused
+                                                << rcpt + "quit\r\n";
         QTest::newRow("data 452") << QByteArray("data") << QByteArray("452 4.3.1 insufficient storage\r\n") << later
                                   << data + "quit\r\n";
         QTest::newRow("data 554") << QByteArray("data") << QByteArray("554 5.5.1 no valid recipients\r\n") << refused
