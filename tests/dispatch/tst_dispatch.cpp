@@ -139,6 +139,9 @@ private slots:
     void reportOfALaterEventDuringTheMailWaitIsKept();
     void slowMailServerHoldsNoSmsBack();
     void refusedEmailIsASendError();
+    void refusedForNowIsTriedAgain_data();
+    void refusedForNowIsTriedAgain();
+    void triesGoOnAfterARestart();
     void eventDuringASlowMailSessionGetsItsSms_data();
     void eventDuringASlowMailSessionGetsItsSms();
     void tickDuringARunningDispatch_data();
@@ -1184,6 +1187,95 @@ void TestDispatch::refusedEmailIsASendError()
     QCOMPARE(m_window->grdMess()->cellText(0, 3), QStringLiteral("Sendefehler"));
 }
 
+void TestDispatch::refusedForNowIsTriedAgain_data()
+{
+    QTest::addColumn<QString>("replies");            // to the "rcpt to:" commands, as SmtpSink takes them
+    QTest::addColumn<QVariantList>("went");          // StatusEMail, each value it went through
+    QTest::addColumn<int>("messages");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("450 twice, then taken") << "450,450" << QVariantList{0, 1, 2, 100} << 1 << "gesendet";
+    QVariantList always{0};
+    for (int tried = 1; tried < EMailTries; ++tried)
+        always << tried;
+    always << -1;
+    QTest::newRow("450 always") << "450*" << always << 0 << "Sendefehler";
+    QTest::newRow("550") << "550*" << QVariantList{0, -1} << 0 << "Sendefehler";
+}
+
+// A real mail server (aiosmtpd) that refuses the recipient, the dispatch every second on the
+// window's own timer: a refusal for now leaves the e-mail pending, shown as not sent, and the
+// next ticks send it again until it is taken or its tries are spent; a refusal for good ends it.
+// The SMS goes on at every tick meanwhile.
+void TestDispatch::refusedForNowIsTriedAgain()
+{
+    QFETCH(QString, replies);
+    QFETCH(QVariantList, went);
+    QFETCH(int, messages);
+    QFETCH(QString, shown);
+    SmtpSink sink;
+    sink.setRecipientReplies(replies);
+    QVERIFY2(sink.start(), qPrintable(sink.error()));
+    sql(QStringLiteral("UPDATE SMTPParameter SET Port = ?"), {sink.portText()});
+    sql(QStringLiteral("UPDATE Einstellungen SET Meldungsintervall = 1, Fehlerintervall = 1"));
+    const qint64 id = insertEvent(0, 0, 0);
+
+    QVariantList seen;
+    QString shownWhilePending;
+    QTimer probe; // looks in whatever event loop runs, the mail session's wait included
+    probe.setInterval(50);
+    connect(&probe, &QTimer::timeout, this, [&] {
+        const QVariant status = column(id, "StatusEMail");
+        if (!seen.isEmpty() && seen.last() == status)
+            return;
+        seen << status;
+        if (status.toInt() == 1 && m_window) {
+            m_window->ovtErrorRefresh_OnTimer();
+            shownWhilePending = m_window->grdMess()->cellText(0, 3);
+        }
+    });
+    probe.start();
+    m_window = startedWindow();
+
+    QTRY_COMPARE_WITH_TIMEOUT(column(id, "StatusEMail"), went.last(), 20000);
+    QTest::qWait(2500); // two more dispatch ticks: nothing more goes out
+    QCOMPARE(seen, went);
+    QCOMPARE(sink.recipientCommands(), went.size() - 1);
+    QCOMPARE(sink.messageCount(), messages);
+    if (went.contains(1))
+        QCOMPARE(shownWhilePending, QStringLiteral("Wiederhlg. 1"));
+    m_window->ovtErrorRefresh_OnTimer();
+    QCOMPARE(m_window->grdMess()->cellText(0, 3), shown);
+    QVERIFY2(column(id, "StatusSMS").toInt() >= went.size() - 1, qPrintable(statuses(id)));
+}
+
+// The tries made are in the row: a watcher started again goes on counting from there.
+void TestDispatch::triesGoOnAfterARestart()
+{
+    SmtpSink sink;
+    sink.setRecipientReplies(QStringLiteral("450*"));
+    QVERIFY2(sink.start(), qPrintable(sink.error()));
+    sql(QStringLiteral("UPDATE SMTPParameter SET Port = ?"), {sink.portText()});
+    sql(QStringLiteral("UPDATE Personal SET SMSAktiv = 0 WHERE lfdNr = '1'"));
+    const qint64 id = insertEvent(0, 0, 0);
+    m_window = startedWindow();
+    for (int tick = 0; tick < 3; ++tick)
+        m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(id), QStringLiteral("0/998/3"));
+
+    m_window.reset();
+    gcnWatcher().close();
+    m_window = startedWindow();
+    for (int tick = 3; tick < EMailTries - 1; ++tick)
+        m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(id), QStringLiteral("0/998/%1").arg(EMailTries - 1));
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(id), QStringLiteral("0/998/-1"));
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(sink.recipientCommands(), EMailTries);
+    QCOMPARE(sink.messageCount(), 0);
+}
+
 void TestDispatch::eventDuringASlowMailSessionGetsItsSms_data()
 {
     QTest::addColumn<bool>("nobodyFromThen");
@@ -1434,8 +1526,8 @@ void TestDispatch::emptyAddressIsASendError()
     QCOMPARE(m_window->grdMess()->cellText(0, 3), QStringLiteral("Sendefehler"));
 }
 
-// Nobody at the desk: the socket error's box shows but holds nothing, each e-mail fails within
-// its own dispatch, and the SMS go on.
+// Nobody at the desk: the socket error's box shows but holds nothing, each e-mail's try ends
+// within its own dispatch and the next tick tries again, and the SMS go on.
 void TestDispatch::mailServerDownHoldsNothingUnattended()
 {
     m_modal.reset(); // nobody answers
@@ -1454,18 +1546,18 @@ void TestDispatch::mailServerDownHoldsNothingUnattended()
     took.start();
     m_window->ovtMeldungenSenden_OnTimer();
     QVERIFY2(took.elapsed() < 5000, QByteArray::number(took.elapsed()).constData());
-    QCOMPARE(statuses(first), QStringLiteral("0/1/-1"));
-    QCOMPARE(statuses(second), QStringLiteral("0/1/-1"));
+    QCOMPARE(statuses(first), QStringLiteral("0/1/1"));
+    QCOMPARE(statuses(second), QStringLiteral("0/1/1"));
     QCOMPARE(outgoing().size(), 2);
     // One box of the kind on the screen, the second in the protocol file.
     QCOMPARE(shownBoxes(), QStringList{QStringLiteral("Winsock Error|Winsock Error number 10061\r\nConnection is forcefully rejected")});
     QVERIFY(readFile(m_folder->filePath(QStringLiteral("tst_dispatch.EPT"))).contains("Winsock Error number 10061"));
 
     // The next tick works again: the SMS are counted anew (their files still lie untaken), the
-    // failed e-mails stay failed.
+    // e-mails, refused for now, are tried again.
     m_window->ovtMeldungenSenden_OnTimer();
-    QCOMPARE(statuses(first), QStringLiteral("0/2/-1"));
-    QCOMPARE(statuses(second), QStringLiteral("0/2/-1"));
+    QCOMPARE(statuses(first), QStringLiteral("0/2/2"));
+    QCOMPARE(statuses(second), QStringLiteral("0/2/2"));
     QCOMPARE(outgoing().size(), 2);
 }
 
