@@ -263,6 +263,8 @@ void EditGrid::setColumnDropDown(int column, GridDropDown *dropDown)
     if (column < 0 || column >= m_dropDowns.size())
         return;
     m_dropDowns[column] = dropDown;
+    // The button is as wide as a row is high.
+    m_fit->setButtonRoom(column, dropDown ? verticalHeader()->defaultSectionSize() : 0);
     m_dropButton->follow();
 }
 

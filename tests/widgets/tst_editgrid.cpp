@@ -647,6 +647,32 @@ private slots:
         QCOMPARE(grid().rowBeforeEdit().value(2), QStringLiteral("alpha"));
     }
 
+    // A column with a list is as wide as its values and the button beside them: the active cell
+    // shows its value whole, as a combo box does.
+    void dropDownColumnShowsValuesWholeBesideTheButton_data()
+    {
+        QTest::addColumn<bool>("asSample");
+        QTest::newRow("a typical value") << true;
+        QTest::newRow("a row's value") << false;
+    }
+
+    void dropDownColumnShowsValuesWholeBesideTheButton()
+    {
+        QFETCH(bool, asSample);
+        const QString value = QStringLiteral("Rechner antwortet nicht mehr");
+        GridDropDown list(&grid());
+        list.setColumns({QStringLiteral("Name")});
+        grid().setColumnDropDown(2, &list);
+        if (asSample)
+            grid().columnFit().setSamples(2, {value});
+        else
+            grid().setCellText(1, 2, value);
+        grid().fitColumns();
+        clickCell(grid(), 1, 2);
+        QVERIFY(grid().dropDownButton()->isVisible());
+        QVERIFY(grid().columnWidth(2) - grid().dropDownButton()->width() >= grid().columnFit().textWidth(value));
+    }
+
     // The button stands only on a cell whose list can be opened and written from.
     void dropDownButtonOnlyWhereAListOpens_data()
     {
