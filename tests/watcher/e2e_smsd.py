@@ -14,6 +14,9 @@ read from Meldungsevent.StatusSMS.
     refused          every AT+CMGS is answered +CMS ERROR: "Sendefehler", never "gesendet"
     daemon_stopped   the daemon is stopped while two events come in and are dispatched, then
                      started: no alarm reaches the modem more than once, both end "gesendet"
+    ended_while_stopped  the daemon is stopped while an event comes in and ends (nobody on duty any
+                     more: "keine Bereitschaft", 999), then started: nothing reaches the modem and
+                     nothing is left in outgoing or checked
 
 In every case at most one spool file per event waits untaken in Outgoing, and none is left there
 once its event has ended. Skipped (77) only where smsd is not installed or python3 has no
@@ -42,7 +45,7 @@ TEXT_A = "Störung Kühlhaus"
 TEXT_B = "Kessel B Alarm"
 FON = "0170 1234567"
 NUMBER = "491701234567"  # FON with CountryCode 49, as the watcher writes it into To:
-SENT, SEND_ERROR = 100, -1
+SENT, SEND_ERROR, NOBODY_ON_DUTY = 100, -1, 999
 # A dispatch period longer than the daemon takes to send and report and the watcher to read the
 # report (every 5 s): an SMS that reached its outcome is not queued a second time.
 LONG_DISPATCH_S = 20
@@ -450,11 +453,43 @@ def case_daemon_stopped(args, work):
         raise
 
 
+def case_ended_while_stopped(args, work):
+    run = Run(args, work, gsm_modem.always(("accept", gsm_modem.DELIVERED, 1.5)), SHORT_DISPATCH_S, [TEXT_A])
+    try:
+        run.smsd.start()
+        wait_for_modem_ready(run)
+        run.smsd.stop()
+        run.start_sentivo()
+        run.raise_events()
+        e2e.wait_for("the event's spool file", lambda: run.watch.first_seen(TEXT_A), SHORT_DISPATCH_S + 10)
+        with sqlite3.connect(run.db, timeout=10) as cn:
+            cn.execute("DELETE FROM Einsatz")
+        e2e.wait_for("the event's end", lambda: run.status(TEXT_A) == NOBODY_ON_DUTY, SHORT_DISPATCH_S + 10)
+        # The daemon's main process looks into outgoing every second; give it a few looks.
+        run.smsd.start()
+        wait_for_modem_ready(run)
+        time.sleep(6)
+        problems = []
+        if run.modem.snapshot():
+            problems.append("%d message(s) reached the modem after the event ended" % len(run.modem.snapshot()))
+        for name in ("outgoing", "checked"):
+            left = sorted(os.listdir(run.smsd.folders[name]))
+            if left:
+                problems.append("left in %s: %s" % (name, left))
+        if run.status(TEXT_A) != NOBODY_ON_DUTY:
+            problems.append("the event's StatusSMS became %s" % run.status(TEXT_A))
+        return run, problems
+    except BaseException:
+        run.close()
+        raise
+
+
 CASES = {
     "delivered": case_delivered,
     "failure_reports": case_failure_reports,
     "refused": case_refused,
     "daemon_stopped": case_daemon_stopped,
+    "ended_while_stopped": case_ended_while_stopped,
 }
 
 
