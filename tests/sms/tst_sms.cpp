@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 #include <fcntl.h>
@@ -922,6 +924,10 @@ private slots:
         dialog.findChild<QLineEdit *>(QStringLiteral("name"))->setText(QStringLiteral("Notfall"));
         auto *checked = dialog.findChild<QLineEdit *>(QStringLiteral("checked"));
         QCOMPARE(checked->text(), QString());
+        const auto labels = dialog.findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [&](const QLabel *label) {
+            return label->text() == QStringLiteral("Geprüft:") && label->buddy() == checked;
+        }));
         dialog.findChild<QLineEdit *>(QStringLiteral("outgoing"))->setText(QStringLiteral("/var/spool/sms/outgoing"));
         QCOMPARE(checked->placeholderText(), QStringLiteral("/var/spool/sms/checked"));
         checked->setText(QStringLiteral("/var/spool/sms/geprueft"));
