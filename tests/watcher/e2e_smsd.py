@@ -465,17 +465,40 @@ def case_daemon_stopped(args, work):
         raise
 
 
-def case_ended_while_stopped(args, work):
+def nobody_on_duty(run):
+    """The roster empties: the next dispatch ends every open event ("keine Bereitschaft", 999)."""
+    with sqlite3.connect(run.db, timeout=10) as cn:
+        cn.execute("DELETE FROM Einsatz")
+
+
+def left_with_the_daemon(run, problems):
+    """Anything at all still in outgoing or checked (a file, a lock, a temporary) is a problem."""
+    for name in ("outgoing", "checked"):
+        left = sorted(os.listdir(run.smsd.folders[name]))
+        if left:
+            problems.append("left in %s: %s" % (name, left))
+
+
+def one_delivered_event(args, work, body):
+    """A run of TEXT_A alone, every SMS delivered, dispatch every SHORT_DISPATCH_S: body(run)
+    gives the problems."""
     run = Run(args, work, gsm_modem.always(("accept", gsm_modem.DELIVERED, 1.5)), SHORT_DISPATCH_S, [TEXT_A])
     try:
+        return run, body(run)
+    except BaseException:
+        run.close()
+        raise
+
+
+def case_ended_while_stopped(args, work):
+    def body(run):
         run.smsd.start()
         wait_for_modem_ready(run)
         run.smsd.stop()
         run.start_sentivo()
         run.raise_events()
         e2e.wait_for("the event's spool file", lambda: run.watch.first_seen(TEXT_A), SHORT_DISPATCH_S + 10)
-        with sqlite3.connect(run.db, timeout=10) as cn:
-            cn.execute("DELETE FROM Einsatz")
+        nobody_on_duty(run)
         e2e.wait_for("the event's end", lambda: run.status(TEXT_A) == NOBODY_ON_DUTY, SHORT_DISPATCH_S + 10)
         # The daemon's main process looks into outgoing every second; give it a few looks.
         run.smsd.start()
@@ -484,21 +507,15 @@ def case_ended_while_stopped(args, work):
         problems = []
         if run.modem.snapshot():
             problems.append("%d message(s) reached the modem after the event ended" % len(run.modem.snapshot()))
-        for name in ("outgoing", "checked"):
-            left = sorted(os.listdir(run.smsd.folders[name]))
-            if left:
-                problems.append("left in %s: %s" % (name, left))
+        left_with_the_daemon(run, problems)
         if run.status(TEXT_A) != NOBODY_ON_DUTY:
             problems.append("the event's StatusSMS became %s" % run.status(TEXT_A))
-        return run, problems
-    except BaseException:
-        run.close()
-        raise
+        return problems
+    return one_delivered_event(args, work, body)
 
 
 def case_copied_then_ended(args, work):
-    run = Run(args, work, gsm_modem.always(("accept", gsm_modem.DELIVERED, 1.5)), SHORT_DISPATCH_S, [TEXT_A])
-    try:
+    def body(run):
         # The first message's spool file is "sentivo-<instance>-<last index + 1>": known once the
         # watcher has started, so the daemon's unlink of just that file can be held.
         run.start_sentivo()
@@ -513,26 +530,21 @@ def case_copied_then_ended(args, work):
         e2e.wait_for("the daemon's copy in checked while the file still lies in outgoing",
                      lambda: os.path.exists(os.path.join(checked, name)) and os.path.exists(os.path.join(outgoing, name)),
                      SHORT_DISPATCH_S + 15)
-        with sqlite3.connect(run.db, timeout=10) as cn:
-            cn.execute("DELETE FROM Einsatz")
+        nobody_on_duty(run)
         problems = []
         e2e.wait_for("the event's end", lambda: run.status(TEXT_A) in (NOBODY_ON_DUTY, SENT), SHORT_DISPATCH_S + 5)
         if os.path.exists(os.path.join(outgoing, name)):
             problems.append("the daemon's unlink was not held until the event ended")
-        e2e.wait_for("the delivery report", lambda: run.status(TEXT_A) == SENT, HELD_S + 20)
+        try:
+            e2e.wait_for("the delivery report", lambda: run.status(TEXT_A) == SENT, HELD_S + 20)
+        except TimeoutError as e:
+            problems.append("%s; StatusSMS seen %s" % (e, run.statuses[TEXT_A]))
         time.sleep(3)  # anything else on its way to the modem arrives
         if run.modem.count(TEXT_A) != 1:
             problems.append("the alarm reached the modem %d times" % run.modem.count(TEXT_A))
-        for folder in ("outgoing", "checked"):
-            left = sorted(os.listdir(run.smsd.folders[folder]))
-            if left:
-                problems.append("left in %s: %s" % (folder, left))
-        return run, problems
-    except TimeoutError as e:
-        return run, [str(e) + "; StatusSMS seen %s" % run.statuses[TEXT_A]]
-    except BaseException:
-        run.close()
-        raise
+        left_with_the_daemon(run, problems)
+        return problems
+    return one_delivered_event(args, work, body)
 
 
 CASES = {
