@@ -12,6 +12,7 @@
 #include "SmsComponent.h"
 #include "SmsSettings.h"
 #include "SmsState.h"
+#include "SmsdTake.h"
 #include "SmtpSink.h"
 #include "TestDatabase.h"
 #include "TimerControl.h"
@@ -169,9 +170,10 @@ private:
     // The daemon's part: the message is sent, moved to Sent with its reference, and the network
     // confirms it in a status report; then the component looks.
     void daemonDelivers(const QString &fileName, int messageId);
-    // The daemon's first half: the message is sent and moved to Sent with its reference.
+    // The daemon's first half: the message is taken (unless it lies in checked already), sent and
+    // moved to Sent with its reference.
     void daemonSends(const QString &fileName, int messageId);
-    // The daemon takes the file from Outgoing into its own queue.
+    // The daemon's main process takes the file from Outgoing into its checked folder, all five steps.
     void daemonTakes(const QString &fileName);
     // Three dispatch ticks, the daemon taking each SMS before the next: their files, oldest first.
     QStringList threeSmsTaken(qint64 id);
@@ -378,15 +380,15 @@ QStringList TestDispatch::threeSmsTaken(qint64 id)
 
 void TestDispatch::daemonTakes(const QString &fileName)
 {
-    QVERIFY2(QFile::rename(QDir(spool("outgoing")).filePath(fileName), QDir(spool("checked")).filePath(fileName)),
-             qPrintable(fileName));
+    SmsdTake take(spool("outgoing"), spool("checked"), fileName);
+    QVERIFY2(take.whole(), qPrintable(fileName));
 }
 
 void TestDispatch::daemonSends(const QString &fileName, int messageId)
 {
-    QString from = QDir(spool("checked")).filePath(fileName);
+    const QString from = QDir(spool("checked")).filePath(fileName);
     if (!QFileInfo::exists(from))
-        from = QDir(spool("outgoing")).filePath(fileName);
+        STOP_ON_FAILURE(daemonTakes(fileName));
     const QByteArray message = readFile(from);
     QVERIFY2(!message.isEmpty(), qPrintable(fileName));
     STOP_ON_FAILURE(writeFile(QDir(spool("sent")).filePath(fileName),
@@ -969,8 +971,11 @@ void TestDispatch::personOnDutyChangesDuringAnOutage()
     QCOMPARE(waitingInState(), 1);
 }
 
-// A file the daemon has locked is its own: neither a new person on duty nor the end of the event
-// removes it; the untaken file queued after it is withdrawn at the end.
+// smsd has copied the event's file to its checked folder and not yet unlinked it in Outgoing
+// when the person on duty changes: the file is its own, so the new person gets a new one and the
+// held one keeps waiting. At the event's end smsd has read the replacement but not yet locked it
+// in checked: the withdrawal wins and smsd's open finds nothing. The held one goes out, and its
+// delivery report still counts for the event.
 void TestDispatch::fileTheDaemonHoldsIsLeftAlone()
 {
     sql(QStringLiteral("UPDATE Personal SET EMailAktiv = 0"));
@@ -980,7 +985,8 @@ void TestDispatch::fileTheDaemonHoldsIsLeftAlone()
     const QString held = outgoingFileOf(column(id, "SMSID").toInt());
     QVERIFY(!held.isEmpty());
     const QByteArray heldBytes = readFile(QDir(spool("outgoing")).filePath(held));
-    STOP_ON_FAILURE(writeFile(QDir(spool("outgoing")).filePath(held + QStringLiteral(".LOCK")), "1234 GSM1\n"));
+    SmsdTake holding(spool("outgoing"), spool("checked"), held);
+    QVERIFY(holding.to(SmsdTake::Copied));
 
     g_now = at("2026-12-14 10:31:00");
     m_window->ovtMeldungenSenden_OnTimer();
@@ -988,12 +994,21 @@ void TestDispatch::fileTheDaemonHoldsIsLeftAlone()
     const QString replacement = outgoingFileOf(column(id, "SMSID").toInt());
     QVERIFY(!replacement.isEmpty() && replacement != held);
     QCOMPARE(recipientOf(replacement), QStringLiteral("To: 491727654321"));
+    SmsdTake reading(spool("outgoing"), spool("checked"), replacement);
+    QVERIFY(reading.to(SmsdTake::Read));
 
     sql(QStringLiteral("UPDATE Einsatz SET Bediener = '0'"));
     m_window->ovtMeldungenSenden_OnTimer();
     QCOMPARE(statuses(id), QStringLiteral("999/999/999"));
-    QCOMPARE(outgoing(), (QStringList{held, held + QStringLiteral(".LOCK")}));
-    QCOMPARE(readFile(QDir(spool("outgoing")).filePath(held)), heldBytes);
+    QVERIFY(holding.whole());
+    QVERIFY(!reading.whole());
+    QCOMPARE(outgoing(), QStringList());
+    QCOMPARE(QDir(spool("checked")).entryList(QDir::Files | QDir::Hidden), QStringList{held});
+    QCOMPARE(readFile(QDir(spool("checked")).filePath(held)), heldBytes);
+    QCOMPARE(waitingInState(), 1);
+
+    STOP_ON_FAILURE(daemonDelivers(held, 81));
+    QCOMPARE(statuses(id), QStringLiteral("100/100/999"));
     QVERIFY(m_modal->requests().isEmpty());
 }
 

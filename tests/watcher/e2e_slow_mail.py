@@ -90,7 +90,7 @@ class SlowSmtp(socketserver.ThreadingTCPServer):
 
 
 def prepare(db, folder, work, smtp_port):
-    spool = {name: os.path.join(work, "spool", name) for name in ("outgoing", "sent", "failed", "report")}
+    spool = {name: os.path.join(work, "spool", name) for name in ("outgoing", "checked", "sent", "failed", "report")}
     for path in spool.values():
         os.makedirs(path)
     with open(os.path.join(folder, "SMS.ini"), "w") as f:
