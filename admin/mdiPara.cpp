@@ -395,6 +395,11 @@ QSize mdiPara::startSize(const QScreen *screen)
     return screen->availableGeometry().size();
 }
 
+QString mdiPara::noWindowText()
+{
+    return QStringLiteral("Kein Fenster geöffnet");
+}
+
 QString mdiPara::menuOf(const QMdiSubWindow *frame) const
 {
     for (auto it = m_children.cbegin(); it != m_children.cend(); ++it) {
@@ -465,6 +470,12 @@ void mdiPara::fillWindowList()
     m_mnuWin->clear();
     auto *group = new QActionGroup(m_mnuWin);
     const QList<QMdiSubWindow *> windows = m_mdiArea->subWindowList();
+    if (windows.isEmpty()) {
+        // Never an empty list: Qt shows an empty menu with no size, and that menu then stays
+        // off the screen at every later opening, however many entries it gets.
+        m_mnuWin->addAction(noWindowText())->setEnabled(false);
+        return;
+    }
     for (int i = 0; i < windows.size(); ++i) {
         QMdiSubWindow *frame = windows.at(i);
         QAction *entry = m_mnuWin->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(frame->windowTitle()));

@@ -67,6 +67,8 @@ public:
     // largest child window (the month window, whose grid may still scroll sideways).
     static QSize startSize(const QScreen *screen);
     frmSplash *splash() const;
+    // The disabled entry of "&Fenster" while no child window is open.
+    static QString noWindowText();
 
     // What unloading the window does last; by default the event loop ends with status 0.
     static void overrideProgramEndForTesting(std::function<void()> end);

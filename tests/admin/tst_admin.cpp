@@ -119,6 +119,7 @@ private slots:
 
     void mainWindowCaptionMenusAndToolbar();
     void guardedMenuOpensOnlyOnMatchAndOnce();
+    void windowListShowsEveryTimeFromTheMenuBar();
     void rosterWindowsOpenFromTheMenu();
     void nothingOpensBeforeTheStartUpLogin();
     void unregisteredEntryAsksAndOpensNothing();
@@ -646,6 +647,53 @@ void TestAdmin::guardedMenuOpensOnlyOnMatchAndOnce()
     events->cmdClose()->click();
     QTRY_VERIFY(!window->childWindow(QStringLiteral("mnuError")));
     QVERIFY(!gcnError().isOpen());
+}
+
+// Opened with the mouse on the menu bar, as a user does; first with no child window open.
+void TestAdmin::windowListShowsEveryTimeFromTheMenuBar()
+{
+    auto window = loggedInWindow();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QMenuBar *bar = window->menuBar();
+    auto *windowList = window->findChild<QMenu *>(QStringLiteral("mnuWin"));
+    QVERIFY(windowList);
+    const auto open = [&] {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(windowList->menuAction()).center());
+        // On the screen, not only visible to Qt.
+        return windowList->isVisible() && windowList->windowHandle() && windowList->windowHandle()->isVisible()
+            && !windowList->geometry().isEmpty();
+    };
+    const auto close = [&] {
+        QTest::keyClick(windowList, Qt::Key_Escape);
+        QTest::keyClick(bar, Qt::Key_Escape);
+        QTRY_VERIFY(!windowList->isVisible());
+    };
+    const auto entries = [&] {
+        QStringList texts;
+        for (const QAction *entry : windowList->actions())
+            texts << entry->text() + (entry->isEnabled() ? QString() : QStringLiteral(" (disabled)"));
+        return texts;
+    };
+
+    QVERIFY(open());
+    QCOMPARE(entries(), QStringList{mdiPara::noWindowText() + QStringLiteral(" (disabled)")});
+    close();
+    QVERIFY(openFromMenu(*window, QStringLiteral("mnuEinstellungen")));
+    QVERIFY2(open(), "the list stays off the screen after an opening with no window");
+    QCOMPARE(entries(), QStringList{QStringLiteral("&1 allgemeine Einstellungen")});
+    close();
+
+    QMdiSubWindow *events = openFromMenu(*window, QStringLiteral("mnuError"));
+    QVERIFY(events);
+    QCOMPARE(window->mdiArea()->activeSubWindow(), events);
+    QVERIFY(open());
+    QCOMPARE(entries(), (QStringList{QStringLiteral("&1 allgemeine Einstellungen"),
+                                     QStringLiteral("&2 Fehlermeldungen anzeigen")}));
+    // A click on an entry brings its window to the front.
+    QTest::mouseClick(windowList, Qt::LeftButton, {}, windowList->actionGeometry(windowList->actions().first()).center());
+    QTRY_VERIFY(!windowList->isVisible());
+    QCOMPARE(window->mdiArea()->activeSubWindow(), window->childWindow(QStringLiteral("mnuEinstellungen")));
 }
 
 void TestAdmin::rosterWindowsOpenFromTheMenu()
