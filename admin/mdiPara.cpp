@@ -4,6 +4,7 @@
 #include "AdminMenus.h"
 #include "ChildWindowRegistry.h"
 #include "ChildWindowSize.h"
+#include "FittingLineEdit.h"
 #include "Functions.h"
 #include "LogoPlacement.h"
 #include "ModalSeam.h"
@@ -341,6 +342,9 @@ void mdiPara::openChild(const QString &menuObjectName)
     // Watched from here on: the resizes that follow are the user's.
     frame->installEventFilter(this);
     m_mdiArea->setActiveSubWindow(frame);
+    // In the active main window the first box took the focus as by Tab, which selects its text
+    // and puts the caret at its end: each box shows the start of its text again.
+    showTextBeginnings(*window);
 }
 
 void mdiPara::placeChild(const QString &menuObjectName, QMdiSubWindow *frame)

@@ -109,6 +109,8 @@ private slots:
     void emptyClearValueMatchesEmptyBox();
     void failedReplacementKeepsTheLoginAndTheSecret();
     void loginOpenedDuringAnotherHashesItsOwnRow();
+    void inputDuringTheCheckStartsNoSecond_data();
+    void inputDuringTheCheckStartsNoSecond();
     void missingRowOrNullValueNeverLogsIn_data();
     void missingRowOrNullValueNeverLogsIn();
     void missingDatabaseCanOnlyBeCancelled();
@@ -437,6 +439,76 @@ void TestAdmin::loginOpenedDuringAnotherHashesItsOwnRow()
     QVERIFY(PasswordHash::check(QStringLiteral("Geheim-P"), personal) == PasswordHash::Match::Yes);
     QVERIFY(PasswordHash::check(QStringLiteral("Geheim-T"), telefon) == PasswordHash::Match::Yes);
     QVERIFY(PasswordHash::check(QStringLiteral("Geheim-P"), telefon) == PasswordHash::Match::No);
+}
+
+void TestAdmin::inputDuringTheCheckStartsNoSecond_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("loggedIn");
+    // A count that takes a noticeable moment, as the real one does; no password matches the digest.
+    QTest::newRow("refused") << QStringLiteral("$pbkdf2-sha256$400000$MDEyMzQ1Njc4OWFiY2RlZg==$"
+                                               "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=")
+                             << QStringLiteral("falsch") << false;
+    // Accepted in clear: the hashed form is made before the dialog closes.
+    QTest::newRow("in clear") << QStringLiteral("Geheim-4711") << QStringLiteral("Geheim-4711") << true;
+}
+
+// Return, clicks on OK, Escape and the close box while the password is checked: one check, the
+// busy pointer all the while, and the dialog neither closed nor checking again afterwards.
+void TestAdmin::inputDuringTheCheckStartsNoSecond()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, loggedIn);
+    sql(QStringLiteral("UPDATE _PassWord SET LoginWord='") + stored + QStringLiteral("' WHERE Menue='Personal'"));
+    PasswordHash::overrideIterationsForTesting(400000);
+    const auto quickAgain = qScopeGuard([] { PasswordHash::overrideIterationsForTesting(3); });
+    int ticksDuringCheck = 0;
+    QList<int> cursors; // the override cursor's shape at each tick, -1 for none
+    bool openAfterCheck = false;
+    bool usableAfterCheck = false;
+    m_modal->setAnswer([&](const ModalRequest &r) {
+        auto *login = qobject_cast<frmLogin *>(r.dialog);
+        if (!login)
+            return answer(r);
+        QTest::keyClicks(login->txtPassword(), typed);
+        QTimer input;
+        input.setInterval(5);
+        connect(&input, &QTimer::timeout, login, [&] {
+            if (!m_modal->of(ModalRequest::Kind::MessageBox).isEmpty() || !login->isVisible())
+                return; // the check is over
+            ++ticksDuringCheck;
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            cursors << (cursor ? int(cursor->shape()) : -1);
+            QTest::keyClick(login->windowHandle(), Qt::Key_Return);
+            QTest::keyClick(login->txtPassword(), Qt::Key_Return);
+            QTest::mouseClick(login->cmdOK(), Qt::LeftButton);
+            QTest::keyClick(login, Qt::Key_Escape);
+            login->close();
+        });
+        input.start();
+        QTest::mouseClick(login->cmdOK(), Qt::LeftButton);
+        input.stop();
+        openAfterCheck = login->isVisible();
+        usableAfterCheck = login->txtPassword()->isEnabled() && login->cmdOK()->isEnabled()
+            && login->cmdCancel()->isEnabled();
+        if (login->isVisible())
+            login->cmdCancel()->click();
+        return 0;
+    });
+    QCOMPARE(CheckLogin(QStringLiteral("Personal")), loggedIn);
+    QVERIFY2(ticksDuringCheck > 0, "nothing ran while the password was checked");
+    QCOMPARE(cursors, QList<int>(ticksDuringCheck, int(Qt::WaitCursor)));
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(m_modal->of(ModalRequest::Kind::MessageBox).size(), loggedIn ? 0 : 1);
+    QCOMPARE(openAfterCheck, !loggedIn);
+    QVERIFY(usableAfterCheck);
+    QCOMPARE(gLoginOK, loggedIn);
+    if (loggedIn)
+        QCOMPARE(PasswordHash::check(typed, loginWord(QStringLiteral("Personal"))), PasswordHash::Match::Yes);
+    else
+        QCOMPARE(loginWord(QStringLiteral("Personal")), stored);
 }
 
 void TestAdmin::missingRowOrNullValueNeverLogsIn_data()
