@@ -194,8 +194,10 @@ bool mdiPara::MDIForm_Load()
             m_logo = AdminArt::defaultLogo();
         }
         show();
-        // The window frame is known once the window is shown: the whole window on the screen.
+        // The whole window on the screen, frame included. A window manager frames the window
+        // only after it is shown; until its frame is known every move or resize checks again.
         fitOnScreen(size());
+        m_fitWhenFramed = !framed();
         m_Timer1->stop();
         if (!CheckLogin(QStringLiteral("Administrator")))
             return;
@@ -260,6 +262,22 @@ bool mdiPara::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool mdiPara::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && m_fitWhenFramed && framed()) {
+        m_fitWhenFramed = false;
+        if (!isMaximized() && !isFullScreen() && !isMinimized())
+            fitOnScreen(size());
+    }
+    return handled;
+}
+
+bool mdiPara::framed() const
+{
+    return frameGeometry().size() != size();
 }
 
 void mdiPara::changeEvent(QEvent *event)
@@ -359,21 +377,39 @@ void mdiPara::placeChild(const QString &menuObjectName, QMdiSubWindow *frame)
     }
     makeRoomFor(wanted);
     // A main window not on the screen yet has no client area to measure against.
-    const QSize area = isVisible() ? m_mdiArea->viewport()->size() : wanted;
-    const QSize size = wanted.boundedTo(area).expandedTo(frame->minimumSize());
+    const QRect area = isVisible() ? visibleClientArea() : QRect(QPoint(0, 0), wanted);
+    const QSize size = wanted.boundedTo(area.size()).expandedTo(frame->minimumSize());
     frame->resize(size);
-    // The area placed the frame by its first, smaller size: keep the grown one inside.
+    // The area placed the frame by its first, smaller size, and not by what is on the screen:
+    // the frame moves into the visible part.
     const QPoint at = frame->pos();
-    frame->move(qBound(0, at.x(), qMax(0, area.width() - size.width())),
-                qBound(0, at.y(), qMax(0, area.height() - size.height())));
+    frame->move(qBound(area.left(), at.x(), qMax(area.left(), area.right() + 1 - size.width())),
+                qBound(area.top(), at.y(), qMax(area.top(), area.bottom() + 1 - size.height())));
+}
+
+QRect mdiPara::visibleClientArea() const
+{
+    const QWidget *viewport = m_mdiArea->viewport();
+    QRect area = viewport->rect();
+    if (const QScreen *at = screen()) {
+        const QRect available = at->availableGeometry();
+        area &= QRect(viewport->mapFromGlobal(available.topLeft()), available.size());
+    }
+    return area.isEmpty() ? viewport->rect() : area;
 }
 
 void mdiPara::makeRoomFor(const QSize &frameSize)
 {
-    const QSize missing = (frameSize - m_mdiArea->viewport()->size()).expandedTo(QSize(0, 0));
-    if ((missing.width() == 0 && missing.height() == 0) || !isVisible() || isMaximized() || isFullScreen())
+    if (!isVisible() || isMaximized() || isFullScreen())
         return;
-    fitOnScreen(size() + missing);
+    const QSize visible = visibleClientArea().size();
+    if (visible.width() >= frameSize.width() && visible.height() >= frameSize.height())
+        return;
+    // Part of the client area is off the screen: the main window comes back onto it, then grows.
+    fitOnScreen(size());
+    const QSize missing = (frameSize - m_mdiArea->viewport()->size()).expandedTo(QSize(0, 0));
+    if (!missing.isNull())
+        fitOnScreen(size() + missing);
 }
 
 void mdiPara::fitOnScreen(const QSize &wanted)

@@ -132,6 +132,8 @@ private slots:
     void childWindowsOpenAtTheirContentSize_data();
     void childWindowsOpenAtTheirContentSize();
     void sizeTheUserGaveIsKeptAndTheMainWindowGrows();
+    void windowsOpenWithinTheScreen_data();
+    void windowsOpenWithinTheScreen();
     void gridColumnsShowTypicalValuesWhole_data();
     void gridColumnsShowTypicalValuesWhole();
     void checkBoxesSitInTheMiddleOfTheirColumn_data();
@@ -1023,6 +1025,72 @@ void TestAdmin::sizeTheUserGaveIsKeptAndTheMainWindowGrows()
     QVERIFY(events);
     QVERIFY(events->size() != QSize(430, 310));
     QVERIFY(given.width() > 430);
+}
+
+namespace {
+
+// The part of the main window's client area on the screen, in the area's coordinates.
+QRect visibleClientArea(const mdiPara &window)
+{
+    const QWidget *viewport = window.mdiArea()->viewport();
+    const QRect available = window.screen()->availableGeometry();
+    return viewport->rect() & QRect(viewport->mapFromGlobal(available.topLeft()), available.size());
+}
+
+QString describe(const QString &what, const QRect &box)
+{
+    return QStringLiteral("%1 at %2,%3 %4 x %5").arg(what).arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height());
+}
+
+}
+
+void TestAdmin::windowsOpenWithinTheScreen_data()
+{
+    QTest::addColumn<QStringList>("menus");
+    for (const AdminMenus::Function &function : AdminMenus::functions())
+        QTest::newRow(qPrintable(function.windowName)) << QStringList{function.menuObjectName};
+    QTest::newRow("Personal beside the month window") << QStringList{QStringLiteral("mnuPlan"), QStringLiteral("mnuStaff")};
+    QStringList every;
+    for (const AdminMenus::Function &function : AdminMenus::functions())
+        every << function.menuObjectName;
+    QTest::newRow("every window") << every;
+}
+
+// On any screen (ctest runs this on 1280 x 1024 and on 1024 x 768): the main window starts with
+// its frame on the screen's available area. The user then moves it half off the screen: each
+// child window opens wholly in the part of the client area still on the screen, its buttons in
+// reach; one too large for that part brings the whole main window back onto the screen.
+void TestAdmin::windowsOpenWithinTheScreen()
+{
+    QFETCH(QStringList, menus);
+    registerAdminWindows();
+    auto window = loggedInWindow();
+    QVERIFY(window);
+    const QRect available = window->screen()->availableGeometry();
+    QVERIFY2(available.contains(window->frameGeometry()),
+             qPrintable(describe(QStringLiteral("main window"), window->frameGeometry())));
+    window->move(available.topLeft() - QPoint(available.width() / 2, available.height() / 3));
+    QCoreApplication::processEvents(); // the window system's answer to the move
+    QVERIFY(!available.contains(window->frameGeometry()));
+    for (const QString &menu : menus) {
+        const QRect before = window->frameGeometry();
+        QMdiSubWindow *frame = openFromMenu(*window, menu);
+        if (!frame)
+            continue; // an entry that opens nothing
+        QVERIFY2(window->frameGeometry() == before || available.contains(window->frameGeometry()),
+                 qPrintable(describe(QStringLiteral("main window"), window->frameGeometry())));
+        const QRect visible = visibleClientArea(*window);
+        QVERIFY2(visible.contains(frame->geometry()),
+                 qPrintable(describe(menu, frame->geometry()) + QStringLiteral(" outside ")
+                            + describe(QStringLiteral("the visible area"), visible)));
+        // What does not fit scrolls: the window's buttons stay in reach.
+        for (const QPushButton *button : frame->widget()->findChildren<QPushButton *>()) {
+            if (!button->isVisible())
+                continue;
+            const QRect at(button->mapTo(window->mdiArea()->viewport(), QPoint(0, 0)), button->size());
+            QVERIFY2(visible.contains(at), qPrintable(describe(menu + u' ' + button->text(), at)));
+        }
+    }
 }
 
 void TestAdmin::logoIsPaintedCentredOnceAfterResizes()
