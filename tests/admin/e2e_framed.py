@@ -24,30 +24,9 @@ TOTAL_LIMIT_S = 150
 SCREEN = (0, 0, 1280, 1024)
 
 
-def top_level_frames():
-    """(x, y, width, height) of every viewable child of the root window: the window manager's
-    frames, each holding one program window with its title bar."""
-    listing = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True).stdout
-    found = []
-    for line in listing.splitlines():
-        parts = line.split()
-        if not parts or not parts[0].startswith("0x"):
-            continue
-        info = subprocess.run(["xwininfo", "-id", parts[0]], capture_output=True, text=True).stdout
-        if "IsViewable" not in info:
-            continue
-        values = dict((k.strip(), v.strip()) for k, _, v in (row.partition(":") for row in info.splitlines()))
-        try:
-            found.append((int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
-                          int(values["Width"]), int(values["Height"])))
-        except (KeyError, ValueError):
-            continue
-    return found
-
-
 def frame_around(box):
     """The smallest top-level window that holds `box`."""
-    holding = [f for f in top_level_frames() if inside(box, f)]
+    holding = [tuple(f) for _, *f in e2e.viewable_top_levels() if inside(box, f)]
     return min(holding, key=lambda f: f[2] * f[3]) if holding else None
 
 

@@ -9,52 +9,27 @@ list on the screen: the entry showing on the bus, inside a mapped popup window.
 Exit 77 (skipped) when the display, the session bus or the accessibility bus is not there.
 """
 import os
-import subprocess
 import sys
 import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_support as e2e  # noqa: E402
+from e2e_usability import click, extents, inside  # noqa: E402
 from e2e_windows import logged_in_walk  # noqa: E402
 
 TOTAL_LIMIT_S = 150
 NO_WINDOW = "Kein Fenster geöffnet"
 
 
-def extents(pyatspi, acc):
-    box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return box.x, box.y, box.width, box.height
-
-
 def mapped_windows():
     """(x, y, width, height) of every viewable top-level X window."""
-    listing = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True).stdout
-    found = []
-    for line in listing.splitlines():
-        parts = line.split()
-        if not parts or not parts[0].startswith("0x"):
-            continue
-        info = subprocess.run(["xwininfo", "-id", parts[0]], capture_output=True, text=True).stdout
-        if "IsViewable" not in info:
-            continue
-        values = {}
-        for row in info.splitlines():
-            key, _, value = row.strip().partition(":")
-            values[key] = value.strip()
-        try:
-            found.append((int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
-                          int(values["Width"]), int(values["Height"])))
-        except (KeyError, ValueError):
-            continue
-    return found
+    return [tuple(box) for _, *box in e2e.viewable_top_levels()]
 
 
 def on_a_popup(box, main):
     """True when a mapped X window other than the main window holds the whole box."""
-    x, y, w, h = box
-    return any(wx <= x and wy <= y and x + w <= wx + ww and y + h <= wy + wh
-               for wx, wy, ww, wh in mapped_windows() if (wx, wy, ww, wh) != main)
+    return any(inside(box, window) for window in mapped_windows() if window != main)
 
 
 def window_menu(pyatspi, session):
@@ -63,12 +38,6 @@ def window_menu(pyatspi, session):
         menu = e2e.find(session.main, lambda n: n.getRole() == pyatspi.ROLE_MENU and e2e.name_of(n) == "Fenster")
     assert menu is not None, "no menu 'Fenster'"
     return menu
-
-
-def click_window_menu(pyatspi, session):
-    x, y, w, h = extents(pyatspi, window_menu(pyatspi, session))
-    pyatspi.Registry.generateMouseEvent(x + w // 2, y + h // 2, "b1c")
-    time.sleep(0.7)
 
 
 def list_entries(pyatspi, program):
@@ -96,7 +65,7 @@ def shown_entries(pyatspi, program, session):
 
 def shown_list(pyatspi, program, session, expected):
     """Clicks "Fenster" and waits until its list shows `expected`; Escape closes it again."""
-    click_window_menu(pyatspi, session)
+    click(pyatspi, window_menu(pyatspi, session))
     try:
         e2e.wait_for("the window list %r on the screen" % (expected,),
                      lambda: shown_entries(pyatspi, program, session) == expected, 10)
