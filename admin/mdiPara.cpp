@@ -377,7 +377,9 @@ void mdiPara::placeChild(const QString &menuObjectName, QMdiSubWindow *frame)
     }
     makeRoomFor(wanted);
     // A main window not on the screen yet has no client area to measure against.
-    const QRect area = isVisible() ? visibleClientArea() : QRect(QPoint(0, 0), wanted);
+    QRect area = isVisible() ? visibleClientArea() : QRect(QPoint(0, 0), wanted);
+    if (area.isEmpty()) // a main window that stayed off the screen
+        area = m_mdiArea->viewport()->rect();
     const QSize size = wanted.boundedTo(area.size()).expandedTo(frame->minimumSize());
     frame->resize(size);
     // The area placed the frame by its first, smaller size, and not by what is on the screen:
@@ -395,7 +397,7 @@ QRect mdiPara::visibleClientArea() const
         const QRect available = at->availableGeometry();
         area &= QRect(viewport->mapFromGlobal(available.topLeft()), available.size());
     }
-    return area.isEmpty() ? viewport->rect() : area;
+    return area;
 }
 
 void mdiPara::makeRoomFor(const QSize &frameSize)

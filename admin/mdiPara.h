@@ -91,7 +91,8 @@ private:
     // Sizes a new child window to its content, or to the size the user last gave it, as far as
     // the client area allows, and keeps it inside the part of the client area on the screen.
     void placeChild(const QString &menuObjectName, QMdiSubWindow *frame);
-    // The part of the client area on the screen's available area, in the area's coordinates.
+    // The part of the client area on the screen's available area, in the area's coordinates;
+    // empty when the main window is wholly off the screen.
     QRect visibleClientArea() const;
     // Brings the main window onto the screen's available area and grows it, up to that area,
     // until the visible client area holds a child window frame of `frameSize`.
