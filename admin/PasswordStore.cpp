@@ -16,6 +16,12 @@ int PasswordStore::setPassword(DbConnection &cn, const QString &menue, const QSt
 
 int PasswordStore::replaceClearValue(DbConnection &cn, const QString &menue, const QString &clearValue)
 {
+    return replaceClearValue(cn, menue, clearValue, PasswordHash::hash(clearValue));
+}
+
+int PasswordStore::replaceClearValue(DbConnection &cn, const QString &menue, const QString &clearValue,
+                                     const QString &hashed)
+{
     return cn.execute(QStringLiteral("UPDATE _PassWord SET LoginWord = ? WHERE Menue = ? AND LoginWord = ?"),
-                      {PasswordHash::hash(clearValue), menue, clearValue});
+                      {hashed, menue, clearValue});
 }

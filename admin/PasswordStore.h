@@ -16,4 +16,6 @@ int setPassword(DbConnection &cn, const QString &menue, const QString &password)
 // Only a row that still holds that value changes, so a password set meanwhile is kept.
 // Returns the rows changed; throws RuntimeError when the update fails.
 int replaceClearValue(DbConnection &cn, const QString &menue, const QString &clearValue);
+// The same with the hashed form made beforehand (PasswordHash::hash of `clearValue`).
+int replaceClearValue(DbConnection &cn, const QString &menue, const QString &clearValue, const QString &hashed);
 }

@@ -2,6 +2,7 @@
 
 #include "AdminArt.h"
 #include "AlarmDatabase.h"
+#include "BusyWork.h"
 #include "DbConnection.h"
 #include "ModalSeam.h"
 #include "PasswordHash.h"
@@ -11,7 +12,6 @@
 #include "RuntimeError.h"
 #include "modAdminGlobal.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,15 +21,6 @@
 #include <QPushButton>
 
 namespace {
-
-// Hashing takes a noticeable moment; the pointer says so.
-struct BusyCursor
-{
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 constexpr long InvalidUseOfNull = 94;
 
@@ -147,17 +138,30 @@ void frmLogin::Form_Unload()
 
 void frmLogin::cmdOK_Click()
 {
+    if (m_checking)
+        return;
     Procedure proc("[frmLogin] Private Sub cmdOK_Click()");
     proc.run([&] {
         const QVariant stored = m_rs.value(QStringLiteral("LoginWord"));
         if (stored.isNull())
             throw RuntimeError(InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
         const QString typed = m_txtPassword->text();
-        PasswordHash::Match match;
-        {
-            const BusyCursor busy;
-            match = PasswordHash::check(typed, stored.toString());
+        const QString storedText = stored.toString();
+        PasswordHash::Match match = PasswordHash::Match::No;
+        QString hashed;
+        setChecking(true);
+        try {
+            // A value in clear is hashed here too: the login stays locked until it is stored.
+            BusyWork::run([&] {
+                match = PasswordHash::check(typed, storedText);
+                if (match == PasswordHash::Match::YesInClear)
+                    hashed = PasswordHash::hash(typed);
+            });
+        } catch (...) {
+            setChecking(false);
+            throw;
         }
+        setChecking(false);
         if (match == PasswordHash::Match::No) {
             ModalSeam::msgBox(wrongPasswordText(), MsgBoxStyle::OKOnly, QStringLiteral("Anmeldung"));
             m_txtPassword->setFocus();
@@ -166,21 +170,26 @@ void frmLogin::cmdOK_Click()
             return;
         }
         if (match == PasswordHash::Match::YesInClear)
-            StoreHashedPassword(typed);
+            StoreHashedPassword(typed, hashed);
         gLoginOK = true;
         m_blnOK = true;
         done(QDialog::Accepted);
     });
 }
 
-void frmLogin::StoreHashedPassword(const QString &strPassword)
+void frmLogin::StoreHashedPassword(const QString &strPassword, const QString &strHashed)
 {
-    Procedure proc("[frmLogin] Private Sub StoreHashedPassword(strPassword As String)",
-                   {CallParam::secret("strPassword")});
-    proc.run([&] {
-        const BusyCursor busy;
-        PasswordStore::replaceClearValue(*m_cn, m_strSession, strPassword);
-    });
+    Procedure proc("[frmLogin] Private Sub StoreHashedPassword(strPassword As String, strHashed As String)",
+                   {CallParam::secret("strPassword"), CallParam::secret("strHashed")});
+    proc.run([&] { PasswordStore::replaceClearValue(*m_cn, m_strSession, strPassword, strHashed); });
+}
+
+void frmLogin::setChecking(bool checking)
+{
+    m_checking = checking;
+    m_txtPassword->setEnabled(!checking);
+    m_cmdOK->setEnabled(!checking);
+    m_cmdCancel->setEnabled(!checking);
 }
 
 void frmLogin::cmdCancel_Click()
@@ -194,11 +203,18 @@ void frmLogin::cmdCancel_Click()
 
 void frmLogin::reject()
 {
+    if (m_checking)
+        return;
     cmdCancel_Click();
 }
 
 void frmLogin::closeEvent(QCloseEvent *event)
 {
+    // Dropped like the keys and clicks during a check.
+    if (m_checking) {
+        event->ignore();
+        return;
+    }
     // The close box: no login, and the dialog hides instead of closing.
     Procedure proc("[frmLogin] Private Sub Form_QueryUnload(Cancel As Integer, UnloadMode As Integer)",
                    {{"UnloadMode", qint16(0)}, {"Cancel", qint16(0)}});

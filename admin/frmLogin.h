@@ -47,7 +47,10 @@ protected:
 private:
     void Form_Load();
     void Form_Unload();
-    void StoreHashedPassword(const QString &strPassword);
+    void StoreHashedPassword(const QString &strPassword, const QString &strHashed);
+    // While the password is checked (on a thread of its own, the pointer busy) nothing in the
+    // dialog starts another check or ends the dialog: keys and clicks meanwhile are dropped.
+    void setChecking(bool checking);
 
     QLabel *m_lblUser;
     QLineEdit *m_txtUserName;
@@ -58,6 +61,7 @@ private:
     QLabel *m_Image1;
 
     bool m_blnOK = false;
+    bool m_checking = false;
     // The name this dialog asks for, its own: a second login opened while this one waits (a tool
     // button clicked meanwhile) asks for another.
     QString m_strSession;

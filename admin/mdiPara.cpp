@@ -4,6 +4,7 @@
 #include "AdminMenus.h"
 #include "ChildWindowRegistry.h"
 #include "ChildWindowSize.h"
+#include "FittingLineEdit.h"
 #include "Functions.h"
 #include "LogoPlacement.h"
 #include "ModalSeam.h"
@@ -193,8 +194,10 @@ bool mdiPara::MDIForm_Load()
             m_logo = AdminArt::defaultLogo();
         }
         show();
-        // The window frame is known once the window is shown: the whole window on the screen.
+        // The whole window on the screen, frame included. A window manager frames the window
+        // only after it is shown; until its frame is known every move or resize checks again.
         fitOnScreen(size());
+        m_fitWhenFramed = !framed();
         m_Timer1->stop();
         if (!CheckLogin(QStringLiteral("Administrator")))
             return;
@@ -259,6 +262,22 @@ bool mdiPara::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool mdiPara::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && m_fitWhenFramed && framed()) {
+        m_fitWhenFramed = false;
+        if (!isMaximized() && !isFullScreen() && !isMinimized())
+            fitOnScreen(size());
+    }
+    return handled;
+}
+
+bool mdiPara::framed() const
+{
+    return frameGeometry().size() != size();
 }
 
 void mdiPara::changeEvent(QEvent *event)
@@ -341,6 +360,9 @@ void mdiPara::openChild(const QString &menuObjectName)
     // Watched from here on: the resizes that follow are the user's.
     frame->installEventFilter(this);
     m_mdiArea->setActiveSubWindow(frame);
+    // In the active main window the first box took the focus as by Tab, which selects its text
+    // and puts the caret at its end: each box shows the start of its text again.
+    showTextBeginnings(*window);
 }
 
 void mdiPara::placeChild(const QString &menuObjectName, QMdiSubWindow *frame)
@@ -355,21 +377,41 @@ void mdiPara::placeChild(const QString &menuObjectName, QMdiSubWindow *frame)
     }
     makeRoomFor(wanted);
     // A main window not on the screen yet has no client area to measure against.
-    const QSize area = isVisible() ? m_mdiArea->viewport()->size() : wanted;
-    const QSize size = wanted.boundedTo(area).expandedTo(frame->minimumSize());
+    QRect area = isVisible() ? visibleClientArea() : QRect(QPoint(0, 0), wanted);
+    if (area.isEmpty()) // a main window that stayed off the screen
+        area = m_mdiArea->viewport()->rect();
+    const QSize size = wanted.boundedTo(area.size()).expandedTo(frame->minimumSize());
     frame->resize(size);
-    // The area placed the frame by its first, smaller size: keep the grown one inside.
+    // The area placed the frame by its first, smaller size, and not by what is on the screen:
+    // the frame moves into the visible part.
     const QPoint at = frame->pos();
-    frame->move(qBound(0, at.x(), qMax(0, area.width() - size.width())),
-                qBound(0, at.y(), qMax(0, area.height() - size.height())));
+    frame->move(qBound(area.left(), at.x(), qMax(area.left(), area.right() + 1 - size.width())),
+                qBound(area.top(), at.y(), qMax(area.top(), area.bottom() + 1 - size.height())));
+}
+
+QRect mdiPara::visibleClientArea() const
+{
+    const QWidget *viewport = m_mdiArea->viewport();
+    QRect area = viewport->rect();
+    if (const QScreen *at = screen()) {
+        const QRect available = at->availableGeometry();
+        area &= QRect(viewport->mapFromGlobal(available.topLeft()), available.size());
+    }
+    return area;
 }
 
 void mdiPara::makeRoomFor(const QSize &frameSize)
 {
-    const QSize missing = (frameSize - m_mdiArea->viewport()->size()).expandedTo(QSize(0, 0));
-    if ((missing.width() == 0 && missing.height() == 0) || !isVisible() || isMaximized() || isFullScreen())
+    if (!isVisible() || isMaximized() || isFullScreen())
         return;
-    fitOnScreen(size() + missing);
+    const QSize visible = visibleClientArea().size();
+    if (visible.width() >= frameSize.width() && visible.height() >= frameSize.height())
+        return;
+    // Part of the client area is off the screen: the main window comes back onto it, then grows.
+    fitOnScreen(size());
+    const QSize missing = (frameSize - m_mdiArea->viewport()->size()).expandedTo(QSize(0, 0));
+    if (!missing.isNull())
+        fitOnScreen(size() + missing);
 }
 
 void mdiPara::fitOnScreen(const QSize &wanted)
@@ -393,6 +435,11 @@ void mdiPara::fitOnScreen(const QSize &wanted)
 QSize mdiPara::startSize(const QScreen *screen)
 {
     return screen->availableGeometry().size();
+}
+
+QString mdiPara::noWindowText()
+{
+    return QStringLiteral("Kein Fenster geöffnet");
 }
 
 QString mdiPara::menuOf(const QMdiSubWindow *frame) const
@@ -465,6 +512,12 @@ void mdiPara::fillWindowList()
     m_mnuWin->clear();
     auto *group = new QActionGroup(m_mnuWin);
     const QList<QMdiSubWindow *> windows = m_mdiArea->subWindowList();
+    if (windows.isEmpty()) {
+        // Never an empty list: Qt shows an empty menu with no size, and that menu then stays
+        // off the screen at every later opening, however many entries it gets.
+        m_mnuWin->addAction(noWindowText())->setEnabled(false);
+        return;
+    }
     for (int i = 0; i < windows.size(); ++i) {
         QMdiSubWindow *frame = windows.at(i);
         QAction *entry = m_mnuWin->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(frame->windowTitle()));

@@ -67,11 +67,14 @@ public:
     // largest child window (the month window, whose grid may still scroll sideways).
     static QSize startSize(const QScreen *screen);
     frmSplash *splash() const;
+    // The disabled entry of "&Fenster" while no child window is open.
+    static QString noWindowText();
 
     // What unloading the window does last; by default the event loop ends with status 0.
     static void overrideProgramEndForTesting(std::function<void()> end);
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -86,15 +89,20 @@ private:
     void openGuarded(const QString &menuObjectName);
     void openChild(const QString &menuObjectName);
     // Sizes a new child window to its content, or to the size the user last gave it, as far as
-    // the client area allows, and keeps it inside the client area.
+    // the client area allows, and keeps it inside the part of the client area on the screen.
     void placeChild(const QString &menuObjectName, QMdiSubWindow *frame);
-    // Grows the main window, up to the screen's available area, until the client area holds
-    // a child window frame of `frameSize`.
+    // The part of the client area on the screen's available area, in the area's coordinates;
+    // empty when the main window is wholly off the screen.
+    QRect visibleClientArea() const;
+    // Brings the main window onto the screen's available area and grows it, up to that area,
+    // until the visible client area holds a child window frame of `frameSize`.
     void makeRoomFor(const QSize &frameSize);
     // Resizes the main window towards `wanted` (without its window frame) as far as the
     // screen's available area allows, and keeps the whole window on that area.
     void fitOnScreen(const QSize &wanted);
     QString menuOf(const QMdiSubWindow *frame) const;
+    // True once the window system has put a frame (title bar, borders) around the window.
+    bool framed() const;
 
     QMdiArea *m_mdiArea;
     QTimer *m_Timer1;
@@ -109,5 +117,6 @@ private:
     // The sizes the user gave child windows, by menu entry, kept while the program runs.
     QHash<QString, QSize> m_childSizes;
     bool m_placing = false;
+    bool m_fitWhenFramed = false;
     QPointer<frmSplash> m_splash;
 };

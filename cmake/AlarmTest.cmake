@@ -14,9 +14,14 @@ function(alarm_add_test name)
         TIMEOUT 300)
 endfunction()
 
-# alarm_test_on_user_screen(<name>): the offscreen screen as large as users' (1280 x 1024), not
-# the platform's 800 x 800, for tests that measure windows or place them against the screen.
+# alarm_test_on_user_screen(<name> [<screen>]): the offscreen screen as large as users' (1280 x
+# 1024, or <screen> such as 1024x768: tests/support/screen-<screen>.json), not the platform's
+# 800 x 800, for tests that measure windows or place them against the screen.
 function(alarm_test_on_user_screen name)
+    set(screen 1280x1024)
+    if(ARGC GREATER 1)
+        set(screen ${ARGV1})
+    endif()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
-        "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/support/screen-1280x1024.json")
+        "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/support/screen-${screen}.json")
 endfunction()

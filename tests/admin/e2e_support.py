@@ -236,17 +236,24 @@ class Keyboard:
         self.key(ord(item_letter))
 
 
-def _top_level_windows():
-    """(id, x, y) of the viewable top-level windows, lowest first."""
+def viewable_top_levels():
+    """(id, x, y, width, height) of the mapped children of the root window, topmost first: the
+    program's windows and popups, or the window manager's frames around them."""
     listing = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True).stdout
     found = []
     for line in listing.splitlines():
-        match = re.match(r"\s+(0x[0-9a-f]+) .*\s\d+x\d+\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$", line)
+        match = re.match(r"\s+(0x[0-9a-f]+) .*\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$", line)
         if match:
             info = subprocess.run(["xwininfo", "-id", match.group(1)], capture_output=True, text=True).stdout
             if "IsViewable" in info:
-                found.append((match.group(1), int(match.group(2)), int(match.group(3))))
-    return list(reversed(found))  # xwininfo lists the topmost first
+                found.append((match.group(1), int(match.group(4)), int(match.group(5)),
+                              int(match.group(2)), int(match.group(3))))
+    return found
+
+
+def _top_level_windows():
+    """(id, x, y) of the viewable top-level windows, lowest first."""
+    return [(window, x, y) for window, x, y, _, _ in reversed(viewable_top_levels())]
 
 
 def screenshot(name):

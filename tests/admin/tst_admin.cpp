@@ -109,6 +109,8 @@ private slots:
     void emptyClearValueMatchesEmptyBox();
     void failedReplacementKeepsTheLoginAndTheSecret();
     void loginOpenedDuringAnotherHashesItsOwnRow();
+    void inputDuringTheCheckStartsNoSecond_data();
+    void inputDuringTheCheckStartsNoSecond();
     void missingRowOrNullValueNeverLogsIn_data();
     void missingRowOrNullValueNeverLogsIn();
     void missingDatabaseCanOnlyBeCancelled();
@@ -119,6 +121,7 @@ private slots:
 
     void mainWindowCaptionMenusAndToolbar();
     void guardedMenuOpensOnlyOnMatchAndOnce();
+    void windowListShowsEveryTimeFromTheMenuBar();
     void rosterWindowsOpenFromTheMenu();
     void nothingOpensBeforeTheStartUpLogin();
     void unregisteredEntryAsksAndOpensNothing();
@@ -129,6 +132,8 @@ private slots:
     void childWindowsOpenAtTheirContentSize_data();
     void childWindowsOpenAtTheirContentSize();
     void sizeTheUserGaveIsKeptAndTheMainWindowGrows();
+    void windowsOpenWithinTheScreen_data();
+    void windowsOpenWithinTheScreen();
     void gridColumnsShowTypicalValuesWhole_data();
     void gridColumnsShowTypicalValuesWhole();
     void checkBoxesSitInTheMiddleOfTheirColumn_data();
@@ -438,6 +443,76 @@ void TestAdmin::loginOpenedDuringAnotherHashesItsOwnRow()
     QVERIFY(PasswordHash::check(QStringLiteral("Geheim-P"), telefon) == PasswordHash::Match::No);
 }
 
+void TestAdmin::inputDuringTheCheckStartsNoSecond_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("loggedIn");
+    // A count that takes a noticeable moment, as the real one does; no password matches the digest.
+    QTest::newRow("refused") << QStringLiteral("$pbkdf2-sha256$400000$MDEyMzQ1Njc4OWFiY2RlZg==$"
+                                               "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=")
+                             << QStringLiteral("falsch") << false;
+    // Accepted in clear: the hashed form is made before the dialog closes.
+    QTest::newRow("in clear") << QStringLiteral("Geheim-4711") << QStringLiteral("Geheim-4711") << true;
+}
+
+// Return, clicks on OK, Escape and the close box while the password is checked: one check, the
+// busy pointer all the while, and the dialog neither closed nor checking again afterwards.
+void TestAdmin::inputDuringTheCheckStartsNoSecond()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, loggedIn);
+    sql(QStringLiteral("UPDATE _PassWord SET LoginWord='") + stored + QStringLiteral("' WHERE Menue='Personal'"));
+    PasswordHash::overrideIterationsForTesting(400000);
+    const auto quickAgain = qScopeGuard([] { PasswordHash::overrideIterationsForTesting(3); });
+    int ticksDuringCheck = 0;
+    QList<int> cursors; // the override cursor's shape at each tick, -1 for none
+    bool openAfterCheck = false;
+    bool usableAfterCheck = false;
+    m_modal->setAnswer([&](const ModalRequest &r) {
+        auto *login = qobject_cast<frmLogin *>(r.dialog);
+        if (!login)
+            return answer(r);
+        QTest::keyClicks(login->txtPassword(), typed);
+        QTimer input;
+        input.setInterval(5);
+        connect(&input, &QTimer::timeout, login, [&] {
+            if (!m_modal->of(ModalRequest::Kind::MessageBox).isEmpty() || !login->isVisible())
+                return; // the check is over
+            ++ticksDuringCheck;
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            cursors << (cursor ? int(cursor->shape()) : -1);
+            QTest::keyClick(login->windowHandle(), Qt::Key_Return);
+            QTest::keyClick(login->txtPassword(), Qt::Key_Return);
+            QTest::mouseClick(login->cmdOK(), Qt::LeftButton);
+            QTest::keyClick(login, Qt::Key_Escape);
+            login->close();
+        });
+        input.start();
+        QTest::mouseClick(login->cmdOK(), Qt::LeftButton);
+        input.stop();
+        openAfterCheck = login->isVisible();
+        usableAfterCheck = login->txtPassword()->isEnabled() && login->cmdOK()->isEnabled()
+            && login->cmdCancel()->isEnabled();
+        if (login->isVisible())
+            login->cmdCancel()->click();
+        return 0;
+    });
+    QCOMPARE(CheckLogin(QStringLiteral("Personal")), loggedIn);
+    QVERIFY2(ticksDuringCheck > 0, "nothing ran while the password was checked");
+    QCOMPARE(cursors, QList<int>(ticksDuringCheck, int(Qt::WaitCursor)));
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(m_modal->of(ModalRequest::Kind::MessageBox).size(), loggedIn ? 0 : 1);
+    QCOMPARE(openAfterCheck, !loggedIn);
+    QVERIFY(usableAfterCheck);
+    QCOMPARE(gLoginOK, loggedIn);
+    if (loggedIn)
+        QCOMPARE(PasswordHash::check(typed, loginWord(QStringLiteral("Personal"))), PasswordHash::Match::Yes);
+    else
+        QCOMPARE(loginWord(QStringLiteral("Personal")), stored);
+}
+
 void TestAdmin::missingRowOrNullValueNeverLogsIn_data()
 {
     QTest::addColumn<QString>("statement");
@@ -646,6 +721,53 @@ void TestAdmin::guardedMenuOpensOnlyOnMatchAndOnce()
     events->cmdClose()->click();
     QTRY_VERIFY(!window->childWindow(QStringLiteral("mnuError")));
     QVERIFY(!gcnError().isOpen());
+}
+
+// Opened with the mouse on the menu bar, as a user does; first with no child window open.
+void TestAdmin::windowListShowsEveryTimeFromTheMenuBar()
+{
+    auto window = loggedInWindow();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QMenuBar *bar = window->menuBar();
+    auto *windowList = window->findChild<QMenu *>(QStringLiteral("mnuWin"));
+    QVERIFY(windowList);
+    const auto open = [&] {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(windowList->menuAction()).center());
+        // On the screen, not only visible to Qt.
+        return windowList->isVisible() && windowList->windowHandle() && windowList->windowHandle()->isVisible()
+            && !windowList->geometry().isEmpty();
+    };
+    const auto close = [&] {
+        QTest::keyClick(windowList, Qt::Key_Escape);
+        QTest::keyClick(bar, Qt::Key_Escape);
+        QTRY_VERIFY(!windowList->isVisible());
+    };
+    const auto entries = [&] {
+        QStringList texts;
+        for (const QAction *entry : windowList->actions())
+            texts << entry->text() + (entry->isEnabled() ? QString() : QStringLiteral(" (disabled)"));
+        return texts;
+    };
+
+    QVERIFY(open());
+    QCOMPARE(entries(), QStringList{mdiPara::noWindowText() + QStringLiteral(" (disabled)")});
+    close();
+    QVERIFY(openFromMenu(*window, QStringLiteral("mnuEinstellungen")));
+    QVERIFY2(open(), "the list stays off the screen after an opening with no window");
+    QCOMPARE(entries(), QStringList{QStringLiteral("&1 allgemeine Einstellungen")});
+    close();
+
+    QMdiSubWindow *events = openFromMenu(*window, QStringLiteral("mnuError"));
+    QVERIFY(events);
+    QCOMPARE(window->mdiArea()->activeSubWindow(), events);
+    QVERIFY(open());
+    QCOMPARE(entries(), (QStringList{QStringLiteral("&1 allgemeine Einstellungen"),
+                                     QStringLiteral("&2 Fehlermeldungen anzeigen")}));
+    // A click on an entry brings its window to the front.
+    QTest::mouseClick(windowList, Qt::LeftButton, {}, windowList->actionGeometry(windowList->actions().first()).center());
+    QTRY_VERIFY(!windowList->isVisible());
+    QCOMPARE(window->mdiArea()->activeSubWindow(), window->childWindow(QStringLiteral("mnuEinstellungen")));
 }
 
 void TestAdmin::rosterWindowsOpenFromTheMenu()
@@ -903,6 +1025,72 @@ void TestAdmin::sizeTheUserGaveIsKeptAndTheMainWindowGrows()
     QVERIFY(events);
     QVERIFY(events->size() != QSize(430, 310));
     QVERIFY(given.width() > 430);
+}
+
+namespace {
+
+// The part of the main window's client area on the screen, in the area's coordinates.
+QRect visibleClientArea(const mdiPara &window)
+{
+    const QWidget *viewport = window.mdiArea()->viewport();
+    const QRect available = window.screen()->availableGeometry();
+    return viewport->rect() & QRect(viewport->mapFromGlobal(available.topLeft()), available.size());
+}
+
+QString describe(const QString &what, const QRect &box)
+{
+    return QStringLiteral("%1 at %2,%3 %4 x %5").arg(what).arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height());
+}
+
+}
+
+void TestAdmin::windowsOpenWithinTheScreen_data()
+{
+    QTest::addColumn<QStringList>("menus");
+    for (const AdminMenus::Function &function : AdminMenus::functions())
+        QTest::newRow(qPrintable(function.windowName)) << QStringList{function.menuObjectName};
+    QTest::newRow("Personal beside the month window") << QStringList{QStringLiteral("mnuPlan"), QStringLiteral("mnuStaff")};
+    QStringList every;
+    for (const AdminMenus::Function &function : AdminMenus::functions())
+        every << function.menuObjectName;
+    QTest::newRow("every window") << every;
+}
+
+// On any screen (ctest runs this on 1280 x 1024 and on 1024 x 768): the main window starts with
+// its frame on the screen's available area. The user then moves it half off the screen: each
+// child window opens wholly in the part of the client area still on the screen, its buttons in
+// reach; one too large for that part brings the whole main window back onto the screen.
+void TestAdmin::windowsOpenWithinTheScreen()
+{
+    QFETCH(QStringList, menus);
+    registerAdminWindows();
+    auto window = loggedInWindow();
+    QVERIFY(window);
+    const QRect available = window->screen()->availableGeometry();
+    QVERIFY2(available.contains(window->frameGeometry()),
+             qPrintable(describe(QStringLiteral("main window"), window->frameGeometry())));
+    window->move(available.topLeft() - QPoint(available.width() / 2, available.height() / 3));
+    QCoreApplication::processEvents(); // the window system's answer to the move
+    QVERIFY(!available.contains(window->frameGeometry()));
+    for (const QString &menu : menus) {
+        const QRect before = window->frameGeometry();
+        QMdiSubWindow *frame = openFromMenu(*window, menu);
+        if (!frame)
+            continue; // an entry that opens nothing
+        QVERIFY2(window->frameGeometry() == before || available.contains(window->frameGeometry()),
+                 qPrintable(describe(QStringLiteral("main window"), window->frameGeometry())));
+        const QRect visible = visibleClientArea(*window);
+        QVERIFY2(visible.contains(frame->geometry()),
+                 qPrintable(describe(menu, frame->geometry()) + QStringLiteral(" outside ")
+                            + describe(QStringLiteral("the visible area"), visible)));
+        // What does not fit scrolls: the window's buttons stay in reach.
+        for (const QPushButton *button : frame->widget()->findChildren<QPushButton *>()) {
+            if (!button->isVisible())
+                continue;
+            const QRect at(button->mapTo(window->mdiArea()->viewport(), QPoint(0, 0)), button->size());
+            QVERIFY2(visible.contains(at), qPrintable(describe(menu + u' ' + button->text(), at)));
+        }
+    }
 }
 
 void TestAdmin::logoIsPaintedCentredOnceAfterResizes()
