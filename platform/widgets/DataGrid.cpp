@@ -1,5 +1,7 @@
 #include "DataGrid.h"
 
+#include "CutCellToolTip.h"
+
 #include <QHeaderView>
 
 DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(new DataGridModel(this))
@@ -13,6 +15,7 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(new DataGridMo
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->hide();
+    CutCellToolTip::install(this);
 }
 
 void DataGrid::setColumns(const QStringList &captions)

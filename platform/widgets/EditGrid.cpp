@@ -1,6 +1,7 @@
 #include "EditGrid.h"
 
 #include "CentredCheck.h"
+#include "CutCellToolTip.h"
 #include "GridDropDown.h"
 
 #include <QApplication>
@@ -124,6 +125,7 @@ EditGrid::EditGrid(QWidget *parent) : QTableView(parent), m_model(new EditGridMo
     delete old;
     setItemDelegate(new EditGridDelegate(this));
     m_fit = new GridColumnFit(this);
+    CutCellToolTip::install(this);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     // No SelectedClicked: its delayed start swallows keys typed right after a click.
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);

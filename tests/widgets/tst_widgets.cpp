@@ -1,9 +1,11 @@
 #include "DataGrid.h"
+#include "EditGrid.h"
 #include "PopupPlacement.h"
 
 #include <QAbstractItemModelTester>
 #include <QDialog>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QtTest>
 
 class TestWidgets : public QObject
@@ -120,6 +122,58 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(QRect, placed);
         QCOMPARE(PopupPlacement::beside(anchor, size, QRect(0, 0, 1280, 1024)), placed);
+    }
+
+    // Hovering a cell: a text its column cuts shows whole as the tooltip, one that fits shows
+    // none. Both kinds of grid, the read-only logs and the editors.
+    void cutCellShowsItsWholeTextOnHover_data()
+    {
+        QTest::addColumn<bool>("editable");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("cut");
+        const QString longText = QStringLiteral("Pingtest mit einem sehr langen Meldetext der nicht in die Spalte passt");
+        QTest::newRow("log, cut") << false << longText << true;
+        QTest::newRow("log, fits") << false << QStringLiteral("kurz") << false;
+        QTest::newRow("editor, cut") << true << longText << true;
+        QTest::newRow("editor, fits") << true << QStringLiteral("kurz") << false;
+    }
+
+    void cutCellShowsItsWholeTextOnHover()
+    {
+        QFETCH(bool, editable);
+        QFETCH(QString, text);
+        QFETCH(bool, cut);
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+
+        const QStringList captions = {QStringLiteral("Meldetext"), QStringLiteral("Quelle")};
+        std::unique_ptr<QTableView> grid;
+        if (editable) {
+            auto edit = std::make_unique<EditGrid>();
+            edit->setColumns(captions);
+            edit->addRow({text, QStringLiteral("Ping")});
+            grid = std::move(edit);
+        } else {
+            auto log = std::make_unique<DataGrid>();
+            log->setColumns(captions);
+            log->addItem(text + QStringLiteral("\tPing"));
+            grid = std::move(log);
+        }
+        grid->resize(400, 200);
+        grid->setColumnWidth(0, 120);
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+        const QModelIndex cell = grid->model()->index(0, 0);
+        const QRect rect = grid->visualRect(cell);
+        QCOMPARE(QFontMetrics(grid->font()).horizontalAdvance(text) > rect.width(), cut); // as the case says
+
+        QWidget *viewport = grid->viewport();
+        QHelpEvent hover(QEvent::ToolTip, rect.center(), viewport->mapToGlobal(rect.center()));
+        QCoreApplication::sendEvent(viewport, &hover);
+        QCOMPARE(QToolTip::isVisible(), cut);
+        if (cut)
+            QCOMPARE(QToolTip::text(), text);
+        QToolTip::hideText();
     }
 };
 
