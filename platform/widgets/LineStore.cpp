@@ -10,6 +10,24 @@ void LineStore::clear()
     m_offsets.clear();
 }
 
+void LineStore::release()
+{
+    decltype(m_pool)().swap(m_pool);
+    decltype(m_offsets)().swap(m_offsets);
+}
+
+void LineStore::copyFrom(const LineStore &other)
+{
+    m_pool.assign(other.m_pool.begin(), other.m_pool.end());
+    m_offsets = other.m_offsets;
+}
+
+void LineStore::swap(LineStore &other) noexcept
+{
+    m_pool.swap(other.m_pool);
+    m_offsets.swap(other.m_offsets);
+}
+
 void LineStore::reserve(std::size_t lines, std::size_t bytes)
 {
     m_offsets.reserve(lines);

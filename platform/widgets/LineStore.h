@@ -40,7 +40,13 @@ class LineStore
 {
 public:
     void clear();
+    // Gives the memory back (clear() keeps it for the next filling).
+    void release();
     void reserve(std::size_t lines, std::size_t bytes);
+    void copyFrom(const LineStore &other);
+    std::size_t textBytes() const { return m_pool.size(); }
+    bool sameLines(const LineStore &other) const { return m_offsets == other.m_offsets && m_pool == other.m_pool; }
+    void swap(LineStore &other) noexcept;
     // Stores the fields of `line` split at `separator`, at most `fieldCount` of them (surplus text
     // stays in the last field); missing fields are empty.
     void append(const QString &line, const QString &separator, int fieldCount);

@@ -50,14 +50,17 @@ private slots:
         grid.setColumns({QStringLiteral("Zeitstempel"), QStringLiteral("Meldung")});
         grid.addItem(QStringLiteral("old\tline"));
         QSignalSpy inserted(grid.model(), &QAbstractItemModel::rowsInserted);
-        grid.setRedraw(false);
         QSignalSpy reset(grid.model(), &QAbstractItemModel::modelReset);
+        grid.setRedraw(false);
         grid.removeAll();
         for (int i = 0; i < 1000; ++i)
             grid.addItem(QStringLiteral("t%1\tm%1").arg(i));
         QCOMPARE(inserted.count(), 0);
+        QCOMPARE(reset.count(), 0);
         QCOMPARE(grid.rows(), 1000);
-        QCOMPARE(grid.model()->rowCount(), 0);
+        // Views keep what they show until redrawing comes back on.
+        QCOMPARE(grid.model()->rowCount(), 1);
+        QCOMPARE(grid.model()->data(grid.model()->index(0, 1)).toString(), QStringLiteral("line"));
         grid.setRedraw(true);
         QCOMPARE(reset.count(), 1);
         QCOMPARE(grid.model()->rowCount(), 1000);
@@ -77,8 +80,9 @@ private slots:
         grid.setColumns({QStringLiteral("A"), QStringLiteral("B")});
         grid.addItem(QStringLiteral("a\tb"));
         grid.setRedraw(false);
-        QCOMPARE(grid.model()->rowCount(), 0);
+        QCOMPARE(grid.model()->rowCount(), 1);
         grid.addItem(QStringLiteral("c\td"));
+        QCOMPARE(grid.model()->rowCount(), 1);
         QDialog dialog;
         dialog.show(); // events are processed while redrawing is off
         QCoreApplication::processEvents();
