@@ -32,8 +32,8 @@ public:
     void addItem(const QString &line, qint64 key);
     // Rows held, also while redrawing is off (then those collected so far).
     QString cellText(int row, int column) const;
-    int lineCount() const { return int(held().lines.size()); }
-    std::size_t storeBytes() const { return m_shown.lines.bytes() + m_collected.lines.bytes(); }
+    int lineCount() const;
+    std::size_t storeBytes() const { return m_shown.lines.bytes() + m_collected.lines.bytes() + m_probe.bytes(); }
 
     // Keys of the rows shown.
     bool keyed() const { return m_shown.keyed && m_shown.lines.size() > 0; }
@@ -60,16 +60,23 @@ private:
         void swap(Rows &other) noexcept;
     };
 
-    const Rows &held() const { return m_collecting ? m_collected : m_shown; }
-    // The rows that new lines go to while redrawing is off, started as a copy of those shown
-    // unless removeAll() came first.
-    Rows &collecting();
-    void append(const QString &line, bool hasKey, qint64 key);
+    // A refill while redrawing is off: after removeAll() the new lines are first only compared
+    // with those shown (Matching); the first that differs, or a line added without removeAll(),
+    // starts a copy of their own (Collecting).
+    enum class Fill { None, Matching, Collecting };
+
+    const Rows &held() const { return m_fill == Fill::Collecting ? m_collected : m_shown; }
+    bool matchesNext(const QString &line, bool hasKey, qint64 key);
+    void startCollecting(std::size_t shownLines);
+    void append(Rows &rows, const QString &line, bool hasKey, qint64 key);
+    void add(const QString &line, bool hasKey, qint64 key);
 
     QStringList m_captions;
     QString m_separator = QStringLiteral("\t");
     Rows m_shown;
     Rows m_collected;
-    bool m_collecting = false;
+    LineStore m_probe; // one line, to compare with the one shown
+    Fill m_fill = Fill::None;
+    std::size_t m_matched = 0;
     bool m_redraw = true;
 };

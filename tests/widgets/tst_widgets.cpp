@@ -70,6 +70,65 @@ private slots:
         QCOMPARE(grid.model()->rowCount(), 0);
     }
 
+    // A refill with redrawing off shows its rows in one reset, and in none when they are the rows
+    // shown, keys included.
+    void refillResetsOnlyWhenTheRowsChange_data()
+    {
+        QTest::addColumn<QStringList>("lines"); // "key:text"
+        QTest::addColumn<bool>("removeFirst");
+        QTest::addColumn<bool>("reset");
+        const QStringList shown = {QStringLiteral("3:c"), QStringLiteral("2:b"), QStringLiteral("1:a")};
+        QTest::newRow("the same") << shown << true << false;
+        QTest::newRow("a new one on top") << (QStringList{QStringLiteral("4:d")} + shown) << true << true;
+        QTest::newRow("one fewer at the end") << shown.mid(0, 2) << true << true;
+        QTest::newRow("none") << QStringList() << true << true;
+        QTest::newRow("one text changed") << QStringList{QStringLiteral("3:c"), QStringLiteral("2:B"), QStringLiteral("1:a")}
+                                          << true << true;
+        QTest::newRow("one key changed") << QStringList{QStringLiteral("3:c"), QStringLiteral("5:b"), QStringLiteral("1:a")}
+                                         << true << true;
+        QTest::newRow("one more at the end") << (shown + QStringList{QStringLiteral("0:z")}) << true << true;
+        QTest::newRow("added to the rows shown") << QStringList{QStringLiteral("0:z")} << false << true;
+        QTest::newRow("nothing added to them") << QStringList() << false << false;
+    }
+
+    void refillResetsOnlyWhenTheRowsChange()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(bool, removeFirst);
+        QFETCH(bool, reset);
+        DataGrid grid;
+        grid.setColumns({QStringLiteral("Text")});
+        const auto fill = [&grid](const QStringList &keyed) {
+            for (const QString &line : keyed)
+                grid.addItem(line.section(u':', 1), line.section(u':', 0, 0).toLongLong());
+        };
+        fill({QStringLiteral("3:c"), QStringLiteral("2:b"), QStringLiteral("1:a")});
+        QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy resets(grid.model(), &QAbstractItemModel::modelReset);
+        QSignalSpy others(grid.model(), &QAbstractItemModel::rowsInserted);
+        QStringList expected;
+        if (!removeFirst)
+            expected = {QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a")};
+        for (const QString &line : lines)
+            expected.append(line.section(u':', 1));
+
+        grid.setRedraw(false);
+        if (removeFirst)
+            grid.removeAll();
+        fill(lines);
+        QCOMPARE(grid.rows(), expected.size());
+        QCOMPARE(grid.model()->rowCount(), 3);
+        grid.setRedraw(true);
+
+        QCOMPARE(resets.count(), reset ? 1 : 0);
+        QCOMPARE(others.count(), 0);
+        QCOMPARE(grid.model()->rowCount(), expected.size());
+        for (int row = 0; row < expected.size(); ++row) {
+            QCOMPARE(grid.model()->data(grid.model()->index(row, 0)).toString(), expected.at(row));
+            QCOMPARE(grid.cellText(row, 0), expected.at(row));
+        }
+    }
+
     // Every change, also switching redrawing off and on around others, keeps the model's
     // contract: no reset is left open (an error dialog may show while redrawing is off), none
     // nests in another.
