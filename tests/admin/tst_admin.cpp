@@ -1194,6 +1194,15 @@ QString eventText(const DataGrid &grid, int row)
     return grid.cellText(row, 1);
 }
 
+// Opens the event-log window at a size that shows part of its rows.
+bool openEventLog(frmError &events)
+{
+    events.resize(700, 400);
+    events.Form_Load();
+    events.show();
+    return QTest::qWaitForWindowExposed(&events);
+}
+
 }
 
 // The user clicked an event and scrolled down; a new event comes in above them and the status of
@@ -1204,10 +1213,7 @@ void TestAdmin::eventLogRefreshKeepsTheUsersPlace()
     const auto sqlRun = [this](const QString &statement) { sql(statement); };
     storeEvents(sqlRun, 1, 60);
     frmError events;
-    events.resize(700, 400);
-    events.Form_Load();
-    events.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&events));
+    QVERIFY(openEventLog(events));
     DataGrid &grid = *events.grdMess();
     QCOMPARE(grid.rows(), 60);
 
@@ -1250,10 +1256,7 @@ void TestAdmin::eventLogRefreshWithoutChangeLeavesTheScreenAlone()
     gConnectionString = databasePath();
     storeEvents([this](const QString &statement) { sql(statement); }, 1, 40);
     frmError events;
-    events.resize(700, 400);
-    events.Form_Load();
-    events.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&events));
+    QVERIFY(openEventLog(events));
     DataGrid &grid = *events.grdMess();
     grid.verticalScrollBar()->setValue(10);
     grid.selectRow(15);
