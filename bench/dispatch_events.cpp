@@ -82,7 +82,7 @@ int main(int argc, char **argv)
     }
     ProgramFolder::overrideForTesting(folder.path());
     const QString spool = folder.filePath(QStringLiteral("spool"));
-    for (const char *name : {"database", "spool/outgoing", "spool/sent", "spool/failed", "spool/report"})
+    for (const char *name : {"database", "spool/outgoing", "spool/checked", "spool/sent", "spool/failed", "spool/report"})
         QDir().mkpath(folder.filePath(QLatin1String(name)));
     writeFile(SmsSettings::pathIn(folder.path()),
               QStringLiteral("[Services]\n1=D1\n\n[D1]\nType=smstools\nOutgoing=%1/outgoing\nSent=%1/sent\n"

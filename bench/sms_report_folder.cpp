@@ -56,7 +56,7 @@ int main(int argc, char **argv)
         return 1;
     }
     const QDir root(folder.path());
-    for (const char *name : {"outgoing", "sent", "failed", "report"})
+    for (const char *name : {"outgoing", "checked", "sent", "failed", "report"})
         root.mkpath(QString::fromLatin1(name));
     const QString spool = folder.path() + u'/';
     writeFile(SmsSettings::pathIn(folder.path()),

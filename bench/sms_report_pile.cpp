@@ -98,7 +98,7 @@ struct Site
     bool start(const QString &path, const QString &reports, const QDateTime &queuedAt)
     {
         root = path;
-        for (const char *name : {"settings", "outgoing", "sent", "failed"})
+        for (const char *name : {"settings", "outgoing", "checked", "sent", "failed"})
             QDir(root).mkpath(QString::fromLatin1(name));
         const QString settings = root + QStringLiteral("/settings");
         writeFile(SmsSettings::pathIn(settings),

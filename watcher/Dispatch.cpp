@@ -213,6 +213,21 @@ void dispatchSms(const QVariant &id, const Recordset &event, const OnDuty &perso
     writeSmsStatus(id, status, index, person.gesendetAn());
 }
 
+// A transient refusal leaves the e-mail pending, its status counting the tries made; the last
+// try ends it. The count lives in the row, so a restart goes on from it.
+int eMailStatusAfter(MailOutcome outcome, qlonglong stored)
+{
+    switch (outcome) {
+    case MailOutcome::Accepted:
+        return DeliveryStatus::Sent;
+    case MailOutcome::TryLater:
+        return stored + 1 < EMailTries ? static_cast<int>(stored + 1) : DeliveryStatus::SendError;
+    case MailOutcome::Refused:
+        break;
+    }
+    return DeliveryStatus::SendError;
+}
+
 void dispatchEmail(const QVariant &id, const Recordset &event, const OnDuty &person, TcpClient &WinSock)
 {
     if (isUnwritten(id, false)) {
@@ -221,15 +236,15 @@ void dispatchEmail(const QVariant &id, const Recordset &event, const OnDuty &per
         writeEmailStatus(id, DeliveryStatus::NotWanted);
     } else if (IsRecordsetEmpty(grsSMTP)) {
         writeEmailStatus(id, DeliveryStatus::NoSmtpData);
-    } else if (channelPending(event.value(QStringLiteral("StatusEMail")))) {
-        const bool accepted = SendEmail(WinSock, grsSMTP.value(QStringLiteral("Server")).toString(),
-                                        grsSMTP.value(QStringLiteral("Port")).toString(),
-                                        grsSMTP.value(QStringLiteral("Kontoname")).toString(),
-                                        grsSMTP.value(QStringLiteral("Name")).toString(),
-                                        grsSMTP.value(QStringLiteral("MailAdresse")).toString(), person.name,
-                                        person.eMailAdresse, event.value(QStringLiteral("Meldungstext")).toString(),
-                                        QString());
-        writeEmailStatus(id, accepted ? DeliveryStatus::Sent : DeliveryStatus::SendError);
+    } else if (const QVariant stored = event.value(QStringLiteral("StatusEMail")); channelPending(stored)) {
+        const MailOutcome outcome = SendEmail(WinSock, grsSMTP.value(QStringLiteral("Server")).toString(),
+                                              grsSMTP.value(QStringLiteral("Port")).toString(),
+                                              grsSMTP.value(QStringLiteral("Kontoname")).toString(),
+                                              grsSMTP.value(QStringLiteral("Name")).toString(),
+                                              grsSMTP.value(QStringLiteral("MailAdresse")).toString(), person.name,
+                                              person.eMailAdresse, event.value(QStringLiteral("Meldungstext")).toString(),
+                                              QString());
+        writeEmailStatus(id, eMailStatusAfter(outcome, stored.toLongLong()));
     }
 }
 

@@ -15,6 +15,10 @@ class TcpClient;
 // instead, so a slow mail server holds back no SMS of a later event; in any other wait (a
 // dialog of an SMS pass) the tick is skipped.
 
+// How often an e-mail the server refuses for now (a 4xx reply, a connection refused or lost) is
+// tried, the first try included; a last try refused so too ends it with -1.
+constexpr int EMailTries = 10;
+
 // Opens grsSMTP on gcnWatcher: the SMTP settings, kept for the program's life.
 void GetSMTPParameter();
 
@@ -22,9 +26,10 @@ void GetSMTPParameter();
 // now: with nobody on duty it is marked 999 on all channels; otherwise the SMS of every pending
 // event are queued through SMSSender first (at most one lies untaken in Outgoing per event), and
 // then the e-mails sent through WinSock, as the person's flags, the SMTP settings and the
-// event's statuses decide. The outcome of each channel is written as soon as it is known. An outcome the database refused to
-// take (locked past the busy timeout) is written again at the start of the next tick, and its
-// channel is not sent again meanwhile.
+// event's statuses decide. An e-mail refused for now stays pending, StatusEMail counting its
+// tries, and goes again at the next tick. The outcome of each channel is written as soon as it
+// is known. An outcome the database refused to take (locked past the busy timeout) is written
+// again at the start of the next tick, and its channel is not sent again meanwhile.
 void SendMessages(TcpClient &WinSock, SmsComponent &SMSSender);
 
 // At start: the events whose SMS ended while their messages still waited (the program stopped

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QLocale>
+#include <QRandomGenerator>
+#include <QSysInfo>
 #include <QStringList>
 
 #include <utility>
@@ -25,6 +27,37 @@ QString withoutLineBreaks(const QString &text)
     QString out = text;
     out.remove(u'\r');
     out.remove(u'\n');
+    return out;
+}
+
+bool isWsp(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+bool isLineBreak(QChar c)
+{
+    return c == u'\r' || c == u'\n';
+}
+
+// A line break (a run of CR and LF) reads as the blank a reader sees there; next to a blank of
+// the text it only goes.
+QString lineBreaksAsBlanks(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        if (!isLineBreak(text.at(i))) {
+            out += text.at(i++);
+            continue;
+        }
+        while (i < text.size() && isLineBreak(text.at(i)))
+            ++i;
+        const bool blankBefore = !out.isEmpty() && isWsp(out.back());
+        const bool blankAfter = i < text.size() && isWsp(text.at(i));
+        if (!blankBefore && !blankAfter)
+            out += u' ';
+    }
     return out;
 }
 
@@ -62,11 +95,6 @@ QString encodedWords(const QString &text)
     if (!chunk.isEmpty() || words.isEmpty())
         words << encodedWord(chunk);
     return words.join(u' ');
-}
-
-bool isWsp(QChar c)
-{
-    return c == u' ' || c == u'\t';
 }
 
 // The places a header may be folded at: each piece but the first starts with its run of blanks,
@@ -116,6 +144,23 @@ bool needsQuotes(const QString &name)
     return false;
 }
 
+// A host name as RFC 1035 spells it: labels of letters, digits and hyphens, no hyphen at the
+// ends, 63 characters a label.
+bool isHostName(const QString &name)
+{
+    if (name.isEmpty() || name.size() > 253)
+        return false;
+    for (const QString &label : name.split(u'.')) {
+        if (label.isEmpty() || label.size() > 63 || label.startsWith(u'-') || label.endsWith(u'-'))
+            return false;
+        for (const QChar c : label) {
+            if (!(c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u'-')))
+                return false;
+        }
+    }
+    return true;
+}
+
 QString quoted(const QString &name)
 {
     QString out = name;
@@ -145,7 +190,7 @@ QString singleLine(const QString &text)
 
 QString headerValue(const QString &text)
 {
-    const QString clean = withoutLineBreaks(text);
+    const QString clean = lineBreaksAsBlanks(text);
     return isAscii(clean) && foldsWell(clean) ? clean : encodedWords(clean);
 }
 
@@ -204,15 +249,27 @@ bool isValidAddress(const QString &text)
         }
         return true;
     }
-    for (const QString &label : domain.split(u'.')) {
-        if (label.isEmpty() || label.size() > 63 || label.startsWith(u'-') || label.endsWith(u'-'))
-            return false;
-        for (const QChar c : label) {
-            if (!(c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u'-')))
-                return false;
-        }
+    return isHostName(domain);
+}
+
+QString messageIdDomain(const QString &fromAddress, const QString &account)
+{
+    if (isValidAddress(fromAddress)) {
+        const QString from = address(fromAddress);
+        return from.mid(from.lastIndexOf(u'@') + 1);
     }
-    return true;
+    const QString name = account.trimmed();
+    if (isHostName(name))
+        return name;
+    const QString host = QSysInfo::machineHostName();
+    return isHostName(host) ? host : QStringLiteral("localhost");
+}
+
+QString messageId(const QDateTime &moment, const QString &domain)
+{
+    const quint64 random = QRandomGenerator::system()->generate64();
+    return u'<' + moment.toUTC().toString(QStringLiteral("yyyyMMddHHmmsszzz")) + u'.'
+        + QStringLiteral("%1").arg(random, 16, 16, QLatin1Char('0')) + u'@' + domain + u'>';
 }
 
 QString address(const QString &text)

@@ -47,6 +47,17 @@ private:
 QByteArray g_reply;
 bool g_replyTooLong = false;
 
+// Why the session's last wait ended: whether the server may still take the message later.
+enum class WaitEnd { Arrived, TryLater, Refused };
+WaitEnd g_waitEnd = WaitEnd::Arrived;
+
+// A reply code "4yz".
+bool isTransientReply(const QString &reply)
+{
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    return reply.size() >= 3 && reply.at(0) == u'4' && digit(reply.at(1)) && digit(reply.at(2));
+}
+
 void clearReply()
 {
     g_reply.clear();
@@ -125,10 +136,10 @@ void setSmtpReplyWaitMs(int milliseconds)
     replyWaitMs() = milliseconds > 0 ? milliseconds : DefaultSmtpReplyWaitMs;
 }
 
-bool SendEmail(TcpClient &WinSock, const QString &MailServerName, const QString &ServerPort,
-               const QString &SMTPAccount, const QString &FromName, const QString &FromEmailAddress,
-               const QString &ToName, const QString &ToEmailAddress, const QString &EmailSubject,
-               const QString &EmailBodyOfMessage)
+MailOutcome SendEmail(TcpClient &WinSock, const QString &MailServerName, const QString &ServerPort,
+                      const QString &SMTPAccount, const QString &FromName, const QString &FromEmailAddress,
+                      const QString &ToName, const QString &ToEmailAddress, const QString &EmailSubject,
+                      const QString &EmailBodyOfMessage)
 {
     Procedure proc("[modEMail] Sub SendEmail(WinSock As Control, MailServerName As String, ServerPort As String, "
                    "SMTPAccount As String, FromName As String, FromEmailAddress As String, ToName As String, "
@@ -144,12 +155,15 @@ bool SendEmail(TcpClient &WinSock, const QString &MailServerName, const QString 
                     {"MailServerName", MailServerName},
                     CallParam::object("WinSock")});
     bool accepted = false;
+    bool busy = false;
     bool ownsConnection = false;
+    bool connectStarted = false;
     bool quitSent = false;
     proc.run([&] {
         WinSock.setLocalPort(0);
         if (WinSock.state() != TcpClient::Closed) {
             // Another session is using the control.
+            busy = true;
             ModalSeam::msgBox(QString::number(WinSock.state()), MsgBoxStyle::OKOnly);
             return;
         }
@@ -157,12 +171,16 @@ bool SendEmail(TcpClient &WinSock, const QString &MailServerName, const QString 
         if (!SmtpText::isValidAddress(ToEmailAddress))
             return;
         ownsConnection = true;
+        g_waitEnd = WaitEnd::Arrived;
 
         const QString mailFrom = QStringLiteral("mail from:<") + SmtpText::address(FromEmailAddress) + u'>' + crlf;
         const QString rcptTo = QStringLiteral("rcpt to:<") + SmtpText::address(ToEmailAddress) + u'>' + crlf;
         const QString header = SmtpText::headerField(QStringLiteral("From"), SmtpText::mailbox(FromName, FromEmailAddress)) + crlf
             + SmtpText::headerField(QStringLiteral("Date"), SmtpText::dateText(QDateTime::currentDateTime())) + crlf
-            + QStringLiteral("X-Mailer: Cindrel Mailer v 2.x") + crlf
+            + SmtpText::headerField(QStringLiteral("Message-ID"),
+                                    SmtpText::messageId(QDateTime::currentDateTimeUtc(),
+                                                        SmtpText::messageIdDomain(FromEmailAddress, SMTPAccount)))
+            + crlf + QStringLiteral("X-Mailer: Cindrel Mailer v 2.x") + crlf
             + SmtpText::headerField(QStringLiteral("To"), SmtpText::mailbox(ToName, ToEmailAddress)) + crlf
             + SmtpText::headerField(QStringLiteral("Subject"), SmtpText::headerValue(EmailSubject)) + crlf;
         const QString bodyLine = SmtpText::dataBody(EmailBodyOfMessage) + crlf;
@@ -172,6 +190,7 @@ bool SendEmail(TcpClient &WinSock, const QString &MailServerName, const QString 
         WinSock.setRemoteHost(MailServerName);
         WinSock.setRemotePort(ServerPort);
         WinSock.connectRemote();
+        connectStarted = true;
         if (!WaitFor(QStringLiteral("220")))
             return;
         WinSock.sendData(QStringLiteral("HELO ") + SmtpText::singleLine(SMTPAccount) + crlf);
@@ -196,9 +215,18 @@ bool SendEmail(TcpClient &WinSock, const QString &MailServerName, const QString 
         quitSent = true;
         WaitFor(QStringLiteral("221"));
     });
+    // Judged before the session's end closes the connection: one that went down before the
+    // server took the message (refused, reset, closed) may well come up again.
+    const bool dropped = connectStarted && !accepted && !connectionAlive(&WinSock);
     if (ownsConnection)
         endSession(WinSock, quitSent);
-    return accepted;
+    if (accepted)
+        return MailOutcome::Accepted;
+    if (busy)
+        return MailOutcome::TryLater;
+    if (!connectStarted || g_waitEnd == WaitEnd::Refused)
+        return MailOutcome::Refused;
+    return g_waitEnd == WaitEnd::TryLater || dropped ? MailOutcome::TryLater : MailOutcome::Refused;
 }
 
 bool WaitFor(const QString &ResponseCode)
@@ -212,17 +240,20 @@ bool WaitFor(const QString &ResponseCode)
         const qint64 wait = smtpReplyWaitMs();
         for (SmtpReply::Status status = replyStatus(); status != SmtpReply::Status::Complete; status = replyStatus()) {
             if (status == SmtpReply::Status::TooLong) {
+                g_waitEnd = WaitEnd::Refused;
                 showWaitError(QStringLiteral("SMTP service error, response too long. Received: ")
                               + SmtpReply::excerpt(gSMTPResponse));
                 return;
             }
             if (!connectionAlive(client)) {
+                g_waitEnd = WaitEnd::TryLater;
                 // A socket error has shown its own message already.
                 if (client->state() != TcpClient::Error)
                     showWaitError(QStringLiteral("SMTP service error, connection closed while waiting for response"));
                 return;
             }
             if (start.elapsed() > wait) {
+                g_waitEnd = WaitEnd::TryLater;
                 if (gSMTPResponse.isEmpty())
                     showWaitError(QStringLiteral("SMTP service error, timed out while waiting for response"));
                 else
@@ -234,6 +265,9 @@ bool WaitFor(const QString &ResponseCode)
             yieldForNews(client, wait - start.elapsed() + 1);
         }
         if (gSMTPResponse.left(3) != ResponseCode) {
+            // RFC 5321 §4.2.1: a 4yz reply is a transient refusal, anything else (5yz, or no
+            // reply code at all) ends the e-mail.
+            g_waitEnd = isTransientReply(gSMTPResponse) ? WaitEnd::TryLater : WaitEnd::Refused;
             showWaitError(QStringLiteral("SMTP service error, impromper response code. Code should have been: ")
                           + ResponseCode + QStringLiteral(" Code recieved: ") + SmtpReply::excerpt(gSMTPResponse));
             return;

@@ -1,5 +1,6 @@
 #include "DatabaseFileCheck.h"
 
+#include "FileSizeLimitAsError.h"
 #include "RuntimeError.h"
 
 #include <QDir>
@@ -35,10 +36,19 @@ bool passing(int code)
                        QStringLiteral("Connection"));
 }
 
-[[noreturn]] void raiseNoCopy(const QString &absolutePath, const QString &error)
+[[noreturn]] void raiseNoCopy(const QString &absolutePath, const QString &temporaryFolder, const QString &error)
 {
     raiseUnjudged(absolutePath, QStringLiteral("its hot journal is judged on a copy in %1, which could not be made: %2")
-                                    .arg(QDir::tempPath(), error));
+                                    .arg(temporaryFolder, error));
+}
+
+// The temporary folder asked for: $TMPDIR (a relative one below the working folder), else /tmp.
+// Not QDir::tempPath(), which is empty when that folder does not exist: the copy would then be
+// made at the file system's root.
+QString temporaryFolder()
+{
+    const QString asked = qEnvironmentVariable("TMPDIR");
+    return QDir::cleanPath(QFileInfo(asked.isEmpty() ? QStringLiteral("/tmp") : asked).absoluteFilePath());
 }
 
 // The names of the file's tables in lower case, read through a handle of its own. SQLITE_OK, or
@@ -123,12 +133,15 @@ Copied copyFile(const QString &from, const QString &to, QString &error)
 // A writer died in rollback mode and left a hot journal: only a handle that may write rolls it
 // back, and how it does (which records count, whether a super-journal still makes the journal
 // hot) are SQLite's rules. So SQLite rolls back a copy of the file and its journal in a private
-// folder, never beside the file, and the copy's tables are read.
+// folder, never beside the file, and the copy's tables are read. A file-size limit the copy or
+// its rollback meets refuses the file as a full disk does; either way the folder goes.
 int readTableNamesAfterRollback(const QString &absolutePath, int busyTimeoutMs, QSet<QString> &names)
 {
-    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/alarm-db-check-XXXXXX"));
+    const FileSizeLimitAsError sizeLimit;
+    const QString temporary = temporaryFolder();
+    QTemporaryDir folder(temporary + QStringLiteral("/alarm-db-check-XXXXXX"));
     if (!folder.isValid())
-        raiseNoCopy(absolutePath, folder.errorString());
+        raiseNoCopy(absolutePath, temporary, folder.errorString());
     const QString copy = folder.filePath(QFileInfo(absolutePath).fileName());
     QString error;
     // The journal before the file: should another program roll the file back meanwhile, the copy
@@ -139,17 +152,17 @@ int readTableNamesAfterRollback(const QString &absolutePath, int busyTimeoutMs, 
     case Copied::NoSource:
         return readTableNames(absolutePath, QStringLiteral("mode=ro"), SQLITE_OPEN_READONLY, busyTimeoutMs, names);
     case Copied::Failed:
-        raiseNoCopy(absolutePath, error);
+        raiseNoCopy(absolutePath, temporary, error);
     case Copied::Yes:
         break;
     }
     if (copyFile(absolutePath + QStringLiteral("-wal"), copy + QStringLiteral("-wal"), error) == Copied::Failed)
-        raiseNoCopy(absolutePath, error);
+        raiseNoCopy(absolutePath, temporary, error);
     switch (copyFile(absolutePath, copy, error)) {
     case Copied::NoSource:
         return SQLITE_CANTOPEN;
     case Copied::Failed:
-        raiseNoCopy(absolutePath, error);
+        raiseNoCopy(absolutePath, temporary, error);
     case Copied::Yes:
         break;
     }
@@ -159,7 +172,7 @@ int readTableNamesAfterRollback(const QString &absolutePath, int busyTimeoutMs, 
     // The rollback leaves a database or a file that is none; anything else kept it from running.
     if (code != SQLITE_OK && primary != SQLITE_NOTADB && primary != SQLITE_CORRUPT)
         raiseUnjudged(absolutePath, QStringLiteral("its copy in %1 could not be rolled back: %2 (%3)")
-                                        .arg(QDir::tempPath(), error)
+                                        .arg(temporary, error)
                                         .arg(code));
     return code;
 }

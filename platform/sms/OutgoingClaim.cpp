@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <initializer_list>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,10 +13,39 @@
 
 namespace {
 
-bool exists(int dirFd, const QByteArray &name)
+enum class Seen { Absent, Present, Unknown };
+
+// Whether any of `names` lies in `folder` (in any form, a link included); Unknown when that
+// cannot be told (the folder or a name not to be looked up).
+Seen look(const QString &folder, std::initializer_list<QByteArray> names)
 {
-    struct stat st;
-    return ::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    const FolderFd dir(folder);
+    if (dir.fd() < 0)
+        return Seen::Unknown;
+    Seen seen = Seen::Absent;
+    for (const QByteArray &name : names) {
+        struct stat st;
+        if (::fstatat(dir.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+            return Seen::Present;
+        if (errno != ENOENT)
+            seen = Seen::Unknown;
+    }
+    return seen;
+}
+
+// What the daemon shows of having begun to take `name`: its lock or its copy in checked, or the
+// message already moved on to Sent or Failed. Unknown when checked cannot be looked into.
+Seen daemonTraces(const SmsService &service, const QString &name)
+{
+    const QByteArray file = QFile::encodeName(name);
+    const Seen checked = look(service.checkedFolder(), {QFile::encodeName(OutgoingClaim::lockName(name)), file});
+    if (checked == Seen::Present)
+        return checked;
+    for (const QString &folder : {service.sent, service.failed}) {
+        if (!folder.isEmpty() && look(folder, {file}) == Seen::Present)
+            return Seen::Present;
+    }
+    return checked;
 }
 
 }
@@ -27,43 +57,65 @@ QString lockName(const QString &name)
     return name + QStringLiteral(".LOCK");
 }
 
-bool isUntaken(const QString &folder, const QString &name)
+bool isUntaken(const SmsService &service, const QString &name)
 {
-    const FolderFd dir(folder);
+    const FolderFd dir(service.outgoing);
     if (dir.fd() < 0)
         return false;
     struct stat st;
     if (::fstatat(dir.fd(), QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
         return false;
-    return !exists(dir.fd(), QFile::encodeName(lockName(name)));
+    if (::fstatat(dir.fd(), QFile::encodeName(lockName(name)).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return false;
+    // A checked folder that cannot be looked into shows nothing here: the file is kept rather than
+    // a new one written at every dispatch (the settings' problems name the folder).
+    return daemonTraces(service, name) != Seen::Present;
 }
 
-Withdrawal withdraw(const QString &folder, const QString &name, QString *error)
+// smsd may be anywhere in its five steps (see the header) when we begin, and nothing we do stops
+// a step it has begun; so the file leaves Outgoing first, and only then do we ask what smsd did:
+//  - Our lock in Outgoing keeps smsd's step 1 away from the file from now on. An existing one is
+//    another program's (smsd makes none there): the file is left to it.
+//  - unlink() takes the file out at one moment. smsd's step 4 opens it by name, so either that open
+//    came before our unlink, or it finds nothing and smsd sends nothing.
+//  - Open before our unlink: its lock in checked (step 3, made before the open) was there at our
+//    unlink and stays until step 5 is done; from step 4 on checked/<name> holds the whole message
+//    (copied through the descriptor, which our unlink does not touch) until the modem process has
+//    moved it on to Sent or Failed. So looked at after our unlink, at least one trace is there:
+//    Taken, the message keeps waiting and its outcome counts.
+//  - Open after our unlink: a trace seen meanwhile (its lock between step 3 and the failed open)
+//    makes it Taken although nothing goes out; on the safe side, and a message we withdraw is not
+//    wanted any more (its event is over, or another replaced it).
+// So Withdrawn is said only where smsd's open cannot succeed. The file is unlinked, not renamed
+// aside to be put back: put back after smsd's step 5 missed it, it would be taken a second time.
+Withdrawal withdraw(const SmsService &service, const QString &name, QString *error)
 {
-    const FolderFd dir(folder);
+    const FolderFd dir(service.outgoing);
     if (dir.fd() < 0) {
-        *error = QStringLiteral("Cannot open ") + folder;
+        *error = QStringLiteral("Cannot open ") + service.outgoing;
         return Withdrawal::Failed;
     }
     const QByteArray file = QFile::encodeName(name);
     const QByteArray lock = QFile::encodeName(lockName(name));
-    if (!exists(dir.fd(), file))
+    struct stat st;
+    if (::fstatat(dir.fd(), file.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return Withdrawal::Taken;
-    // The lock is ours only when we made it: an existing one (a link included) is the daemon's.
+    // The lock is ours only when we made it: an existing one (a link included) is someone else's.
     const int fd = ::openat(dir.fd(), lock.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0660);
     if (fd < 0) {
         if (errno == EEXIST)
             return Withdrawal::Taken;
-        *error = QStringLiteral("Cannot lock ") + folder + u'/' + name;
+        *error = QStringLiteral("Cannot lock ") + service.outgoing + u'/' + name;
         return Withdrawal::Failed;
     }
     ::close(fd);
-    Withdrawal result = Withdrawal::Withdrawn;
-    if (::unlinkat(dir.fd(), file.constData(), 0) != 0) {
-        // Gone before we held the lock: the daemon moved it to its own queue.
-        result = errno == ENOENT ? Withdrawal::Taken : Withdrawal::Failed;
-        if (result == Withdrawal::Failed)
-            *error = QStringLiteral("Cannot remove ") + folder + u'/' + name;
+    Withdrawal result = Withdrawal::Taken;
+    if (::unlinkat(dir.fd(), file.constData(), 0) == 0) {
+        if (daemonTraces(service, name) == Seen::Absent)
+            result = Withdrawal::Withdrawn;
+    } else if (errno != ENOENT) { // ENOENT: smsd's step 5 came first
+        result = Withdrawal::Failed;
+        *error = QStringLiteral("Cannot remove ") + service.outgoing + u'/' + name;
     }
     ::unlinkat(dir.fd(), lock.constData(), 0);
     return result;

@@ -1,26 +1,37 @@
 #pragma once
 
+#include "SmsSettings.h"
+
 #include <QString>
 
-// Whether the daemon has taken a spool file from Outgoing, and taking one back that it has not.
-// The daemon takes a file by creating "<name>.LOCK" beside it (exclusively) and then moving the
-// file to its own queue; it leaves alone a file whose lock exists. Taking a file back holds the
-// same lock, so the daemon and the watcher never both act on one file.
+// Whether the daemon has begun to take a spool file from Outgoing, and taking one back that it
+// has not.
+//
+// smsd (3.1) never locks a file in Outgoing. Its main process takes one like this:
+//  1. it skips the file while "<name>.LOCK" exists beside it (another program's lock);
+//  2. it reads the file until its size is stable;
+//  3. it creates "<name>.LOCK" in its checked folder (exclusively);
+//  4. it opens the file in Outgoing and copies it to "checked/<name>" (an open that finds nothing
+//     removes that lock again, and nothing is sent);
+//  5. it unlinks the file in Outgoing, then its lock in checked.
+// The modem process then sends "checked/<name>" and moves it to Sent or Failed.
 namespace OutgoingClaim {
 
-// The daemon's lock file for `name`.
+// The lock file for `name` that smsd honours in Outgoing (and makes in its checked folder).
 QString lockName(const QString &name);
 
-// `name` still lies in `folder` as a regular file and the daemon has not begun to take it.
-bool isUntaken(const QString &folder, const QString &name);
+// `name` still lies in the service's Outgoing folder as a regular file, nobody holds its lock
+// there and the daemon has left no trace of it in its checked folder. A hint only (the daemon
+// may begin the next moment); withdraw() alone decides.
+bool isUntaken(const SmsService &service, const QString &name);
 
 enum class Withdrawal {
     Withdrawn, // the file is gone, and the daemon never had it
-    Taken,     // the daemon has it (locked or moved away): left as it is
+    Taken,     // the daemon had begun (or another program holds the file): what it has goes out
     Failed,    // neither: the file could not be removed (see error)
 };
 
-// Removes `name` from `folder` unless the daemon has begun to take it.
-Withdrawal withdraw(const QString &folder, const QString &name, QString *error);
+// Removes `name` from the service's Outgoing folder unless the daemon has begun to take it.
+Withdrawal withdraw(const SmsService &service, const QString &name, QString *error);
 
 }

@@ -207,7 +207,7 @@ bool SmsComponent::isUntaken(int index) const
 {
     const SmsState::Pending *p = waiting(index);
     const SmsService *svc = p ? m_settings.service(p->service) : nullptr;
-    return svc && OutgoingClaim::isUntaken(svc->outgoing, p->fileName);
+    return svc && OutgoingClaim::isUntaken(*svc, p->fileName);
 }
 
 bool SmsComponent::sameRecipient(int index, const QString &service, const QString &number) const
@@ -224,7 +224,7 @@ bool SmsComponent::withdraw(int index)
     const SmsService *svc = p ? m_settings.service(p->service) : nullptr;
     if (!svc)
         return false;
-    if (OutgoingClaim::withdraw(svc->outgoing, p->fileName, &m_lastError) != OutgoingClaim::Withdrawal::Withdrawn)
+    if (OutgoingClaim::withdraw(*svc, p->fileName, &m_lastError) != OutgoingClaim::Withdrawal::Withdrawn)
         return false;
     auto &pending = m_state.pending();
     pending.erase(std::remove_if(pending.begin(), pending.end(),
@@ -249,7 +249,7 @@ void SmsComponent::release(const QString &reference)
 {
     if (reference.isEmpty())
         return;
-    // withdraw() leaves what the daemon took (locked or gone) as it is.
+    // withdraw() leaves waiting what the daemon had begun to take.
     QList<int> ofReference;
     for (const SmsState::Pending &p : std::as_const(m_state.pending())) {
         if (p.reference == reference)

@@ -70,14 +70,15 @@ public:
     // status report has come yet; false while it waits in Outgoing, after it failed, and for an
     // index no longer waiting (its outcome was reported).
     bool isSent(int index) const;
-    // True while the waiting message's spool file still lies in Outgoing and the daemon has not
-    // begun to take it.
+    // True while the waiting message's spool file still lies in Outgoing, nobody holds its lock
+    // there and the daemon has left no trace of it in its checked folder.
     bool isUntaken(int index) const;
     // True when a message queued now for this service and number would go where the waiting
     // message goes.
     bool sameRecipient(int index, const QString &service, const QString &number) const;
-    // Takes the waiting message back from Outgoing unless the daemon has begun to take it; true
-    // when it is gone: it no longer waits, and no outcome will come for it.
+    // Takes the waiting message back from Outgoing unless the daemon has begun to take it (judged
+    // by its traces in its checked folder, after the file left Outgoing); true when it is gone and
+    // the daemon never had it: it no longer waits, and no outcome will come for it.
     bool withdraw(int index);
     // True when a message with this reference failed since the reference was last released.
     bool anyFailed(const QString &reference) const;

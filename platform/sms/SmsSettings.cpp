@@ -19,8 +19,20 @@ bool yes(const QString &value)
 
 bool SmsService::operator==(const SmsService &o) const
 {
-    return name == o.name && type == o.type && outgoing == o.outgoing && sent == o.sent && failed == o.failed
-        && reports == o.reports && report == o.report && countryCode == o.countryCode;
+    return name == o.name && type == o.type && outgoing == o.outgoing && checked == o.checked && sent == o.sent
+        && failed == o.failed && reports == o.reports && report == o.report && countryCode == o.countryCode;
+}
+
+QString SmsService::checkedFolder() const
+{
+    return checked.isEmpty() ? defaultChecked(outgoing) : checked;
+}
+
+QString SmsService::defaultChecked(const QString &outgoing)
+{
+    if (outgoing.isEmpty())
+        return QString();
+    return QDir::cleanPath(QDir(outgoing).filePath(QStringLiteral("../checked")));
 }
 
 QString SmsSettings::pathIn(const QString &folder)
@@ -68,6 +80,7 @@ bool SmsSettings::load(const QString &folder)
         s.name = name;
         s.type = m_ini.value(name, QStringLiteral("Type"));
         s.outgoing = m_ini.value(name, QStringLiteral("Outgoing"));
+        s.checked = m_ini.value(name, QStringLiteral("Checked"));
         s.sent = m_ini.value(name, QStringLiteral("Sent"));
         s.failed = m_ini.value(name, QStringLiteral("Failed"));
         s.reports = m_ini.value(name, QStringLiteral("Reports"));
@@ -98,6 +111,7 @@ bool SmsSettings::save(const QString &folder)
         for (const SmsService &s : std::as_const(m_services)) {
             fresh.setValue(s.name, QStringLiteral("Type"), s.type);
             fresh.setValue(s.name, QStringLiteral("Outgoing"), s.outgoing);
+            fresh.setValue(s.name, QStringLiteral("Checked"), s.checked);
             fresh.setValue(s.name, QStringLiteral("Sent"), s.sent);
             fresh.setValue(s.name, QStringLiteral("Failed"), s.failed);
             fresh.setValue(s.name, QStringLiteral("Reports"), s.reports);
@@ -154,9 +168,15 @@ QStringList SmsSettings::problems() const
             continue;
         }
         const QFileInfo outgoing(s.outgoing);
+        // Without a look into the checked folder a withdrawal cannot tell what the daemon has
+        // begun to send.
+        const QFileInfo checked(s.checkedFolder());
         if (s.outgoing.isEmpty() || !outgoing.isDir() || !outgoing.isWritable())
             out << QStringLiteral("SMS service ") + s.name + QStringLiteral(": Outgoing folder missing or not writable: ")
                     + s.outgoing;
+        else if (!checked.isDir() || !checked.isExecutable())
+            out << QStringLiteral("SMS service ") + s.name + QStringLiteral(": checked folder missing or not searchable: ")
+                    + s.checkedFolder();
     }
     return out;
 }

@@ -11,6 +11,7 @@ struct SmsService
     QString name;
     QString type;          // "smstools"
     QString outgoing;      // where new messages are put
+    QString checked;       // the daemon's queue it copies Outgoing files into; empty: checkedFolder()'s default
     QString sent;          // where the daemon moves what it sent
     QString failed;        // where the daemon moves what it gave up on
     QString reports;       // where status reports arrive (the daemon's report or incoming folder)
@@ -18,6 +19,10 @@ struct SmsService
     QString countryCode;   // digits put in place of the leading 0 of a national number, e.g. "49"
 
     bool operator==(const SmsService &o) const;
+    // The daemon's checked folder: `checked` as set, else "checked" beside Outgoing (smsd's
+    // default layout).
+    QString checkedFolder() const;
+    static QString defaultChecked(const QString &outgoing);
 };
 
 // The SMS component's settings file SMS.ini in the folder it is given:
@@ -29,6 +34,7 @@ struct SmsService
 //   [D1]
 //   Type=smstools
 //   Outgoing=/var/spool/sms/outgoing
+//   Checked=/var/spool/sms/checked
 //   Sent=/var/spool/sms/sent
 //   Failed=/var/spool/sms/failed
 //   Reports=/var/spool/sms/report
@@ -47,8 +53,8 @@ public:
 
     bool load(const QString &folder);
     // What makes the loaded settings unfit for sending, one line per cause: a file that is no
-    // settings file, no service listed, a service of an unknown type or without a writable
-    // Outgoing folder. A missing file (no SMS at this site) is none.
+    // settings file, no service listed, a service of an unknown type, without a writable
+    // Outgoing folder or with a checked folder that cannot be looked into. A missing file (no SMS at this site) is none.
     QStringList problems() const;
     bool save(const QString &folder);
 

@@ -45,6 +45,7 @@ SmsSetupDialog::SmsSetupDialog(const QString &settingsFolder, QWidget *parent)
     m_type->setObjectName(QStringLiteral("type"));
     m_type->addItem(SmsSettings::serviceTypeSmstools());
     m_outgoing = lineEdit(QStringLiteral("outgoing"), this);
+    m_checked = lineEdit(QStringLiteral("checked"), this);
     m_sent = lineEdit(QStringLiteral("sent"), this);
     m_failed = lineEdit(QStringLiteral("failed"), this);
     m_reports = lineEdit(QStringLiteral("reports"), this);
@@ -59,6 +60,7 @@ SmsSetupDialog::SmsSetupDialog(const QString &settingsFolder, QWidget *parent)
     form->addRow(QStringLiteral("Name:"), m_name);
     form->addRow(QStringLiteral("Typ:"), m_type);
     form->addRow(QStringLiteral("Ausgang:"), m_outgoing);
+    form->addRow(QStringLiteral("Geprüft:"), m_checked);
     form->addRow(QStringLiteral("Gesendet:"), m_sent);
     form->addRow(QStringLiteral("Fehlgeschlagen:"), m_failed);
     form->addRow(QStringLiteral("Statusberichte:"), m_reports);
@@ -85,6 +87,10 @@ SmsSetupDialog::SmsSetupDialog(const QString &settingsFolder, QWidget *parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &SmsSetupDialog::reject);
     connect(add, &QPushButton::clicked, this, &SmsSetupDialog::addService);
     connect(remove, &QPushButton::clicked, this, &SmsSetupDialog::removeCurrentService);
+    // Left empty, the daemon's checked folder is the one beside Outgoing: shown as the hint.
+    connect(m_outgoing, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_checked->setPlaceholderText(SmsService::defaultChecked(text.trimmed()));
+    });
     connect(m_list, &QListWidget::currentRowChanged, this, &SmsSetupDialog::showService);
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (QListWidgetItem *item = m_list->item(m_row))
@@ -155,6 +161,7 @@ void SmsSetupDialog::storeForm()
     s.name = m_name->text().trimmed();
     s.type = m_type->currentText();
     s.outgoing = m_outgoing->text().trimmed();
+    s.checked = m_checked->text().trimmed();
     s.sent = m_sent->text().trimmed();
     s.failed = m_failed->text().trimmed();
     s.reports = m_reports->text().trimmed();
@@ -172,6 +179,7 @@ void SmsSetupDialog::showService(int row)
     const int type = m_type->findText(s.type, Qt::MatchFixedString);
     m_type->setCurrentIndex(type < 0 ? 0 : type);
     m_outgoing->setText(s.outgoing);
+    m_checked->setText(s.checked);
     m_sent->setText(s.sent);
     m_failed->setText(s.failed);
     m_reports->setText(s.reports);
@@ -181,7 +189,8 @@ void SmsSetupDialog::showService(int row)
         fitFolders();
     showTextBeginnings(*this);
     for (QWidget *w : {static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_type),
-                       static_cast<QWidget *>(m_outgoing), static_cast<QWidget *>(m_sent),
+                       static_cast<QWidget *>(m_outgoing), static_cast<QWidget *>(m_checked),
+                       static_cast<QWidget *>(m_sent),
                        static_cast<QWidget *>(m_failed), static_cast<QWidget *>(m_reports),
                        static_cast<QWidget *>(m_report), static_cast<QWidget *>(m_countryCode)})
         w->setEnabled(valid);

@@ -12,7 +12,7 @@ class QListWidget;
 
 // The SMS component's own setup dialog: edits the list of services and their spool folders in
 // SMS.ini. Problems are shown inside the dialog, never in a box of their own.
-// Child widgets carry object names (services, name, type, outgoing, sent, failed, reports,
+// Child widgets carry object names (services, name, type, outgoing, checked, sent, failed, reports,
 // report, countryCode, add, remove, problem) for whoever drives the dialog from code.
 class SmsSetupDialog : public QDialog
 {
@@ -49,6 +49,7 @@ private:
     QLineEdit *m_name;
     QComboBox *m_type;
     QLineEdit *m_outgoing;
+    QLineEdit *m_checked;
     QLineEdit *m_sent;
     QLineEdit *m_failed;
     QLineEdit *m_reports;

@@ -2,12 +2,15 @@
 
 #include "CentredCheck.h"
 #include "CutCellToolTip.h"
+#include "GridDropButton.h"
 #include "GridDropDown.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
@@ -48,6 +51,14 @@ public:
 
     // The text is in the row already.
     void setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const override {}
+
+    // The editor leaves the drop-down button its place at the cell's right end.
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+        if (const int button = m_grid->m_dropButton->widthOver(index))
+            editor->setGeometry(editor->geometry().adjusted(0, 0, -button, 0));
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -134,6 +145,16 @@ EditGrid::EditGrid(QWidget *parent) : QTableView(parent), m_model(new EditGridMo
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     m_model->setEditHandler([this](int row, int column, const QString &text) { return userEdit(row, column, text); });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &EditGrid::headClick);
+    m_dropButton = new GridDropButton(this);
+    for (QHeaderView *header : {horizontalHeader(), verticalHeader()}) {
+        connect(header, &QHeaderView::sectionResized, m_dropButton, &GridDropButton::follow);
+        connect(header, &QHeaderView::sectionMoved, m_dropButton, &GridDropButton::follow);
+    }
+    // A reset or removed rows may take the current cell without a currentChanged.
+    connect(m_model, &QAbstractItemModel::modelReset, m_dropButton, &GridDropButton::follow);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, m_dropButton, &GridDropButton::follow);
+    verticalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(verticalHeader(), &QHeaderView::customContextMenuRequested, this, &EditGrid::rowHeaderMenu);
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         closeCellEditor();
         clearEditState();
@@ -204,6 +225,7 @@ void EditGrid::setColumnVisible(int column, bool visible)
         return;
     this->column(column).visible = visible;
     setColumnHidden(column, !visible);
+    m_dropButton->follow();
 }
 
 bool EditGrid::columnLocked(int column) const
@@ -217,6 +239,7 @@ void EditGrid::setColumnLocked(int column, bool locked)
         return;
     this->column(column).locked = locked;
     m_model->columnChanged(column);
+    m_dropButton->follow();
 }
 
 GridColumnStyle EditGrid::columnStyle(int column) const
@@ -242,6 +265,9 @@ void EditGrid::setColumnDropDown(int column, GridDropDown *dropDown)
     if (column < 0 || column >= m_dropDowns.size())
         return;
     m_dropDowns[column] = dropDown;
+    // The button is as wide as a row is high.
+    m_fit->setButtonRoom(column, dropDown ? verticalHeader()->defaultSectionSize() : 0);
+    m_dropButton->follow();
 }
 
 void EditGrid::addItem(const QString &line)
@@ -488,6 +514,7 @@ bool EditGrid::userEdit(int row, int column, const QString &text)
 void EditGrid::editorCreated(QLineEdit *editor)
 {
     m_editor = editor;
+    m_dropButton->raise();
     connect(editor, &QLineEdit::textEdited, this, [this](const QString &text) { setActiveText(text); });
 }
 
@@ -633,8 +660,96 @@ void EditGrid::mouseReleaseEvent(QMouseEvent *event)
 {
     const QModelIndex at = indexAt(event->position().toPoint());
     QTableView::mouseReleaseEvent(event);
-    if (at.isValid() && at == currentIndex() && columnStyle(at.column()) == GridColumnStyle::Button)
+    // The right button opens the row's menu, not the cell's button.
+    if (event->button() == Qt::LeftButton && at.isValid() && at == currentIndex()
+        && columnStyle(at.column()) == GridColumnStyle::Button)
         emit btnClick(at.column());
+}
+
+void EditGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_dropButton) // none yet while the constructor sets the model
+        m_dropButton->follow();
+}
+
+void EditGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (m_dropButton)
+        m_dropButton->follow();
+}
+
+QAbstractButton *EditGrid::dropDownButton() const
+{
+    return m_dropButton;
+}
+
+QList<int> EditGrid::headerSelectedRows() const
+{
+    QList<int> rows;
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    for (const QModelIndex &index : selected)
+        rows.append(index.row());
+    return rows;
+}
+
+void EditGrid::contextMenuEvent(QContextMenuEvent *event)
+{
+    const bool byMouse = event->reason() == QContextMenuEvent::Mouse;
+    const QModelIndex at = byMouse ? indexAt(event->pos()) : currentIndex();
+    // The right press made the clicked cell current; where a check refused that, no menu.
+    if (!at.isValid() || at.row() != row())
+        return;
+    const QList<int> selected = headerSelectedRows();
+    const QPoint where = byMouse ? event->globalPos() : viewport()->mapToGlobal(visualRect(at).center());
+    showRowMenu(selected.contains(at.row()) ? selected : QList<int>{at.row()}, where);
+}
+
+void EditGrid::rowHeaderMenu(const QPoint &pos)
+{
+    const int clicked = verticalHeader()->logicalIndexAt(pos);
+    if (clicked < 0)
+        return;
+    QList<int> rows = headerSelectedRows();
+    if (!rows.contains(clicked)) {
+        // As a left click on the header: the row becomes current and selected, through the checks.
+        const bool moved = setCurrentCell(clicked, qMax(col(), firstVisibleColumn()));
+        m_moveRefused = false;
+        if (!moved)
+            return;
+        selectionModel()->select(m_model->index(clicked, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        rows = {clicked};
+    }
+    showRowMenu(rows, verticalHeader()->viewport()->mapToGlobal(pos));
+}
+
+void EditGrid::showRowMenu(const QList<int> &rows, const QPoint &globalPos)
+{
+    if (!m_allowDelete || rows.isEmpty())
+        return;
+    if (!m_rowMenu) {
+        m_rowMenu = new QMenu(this);
+        m_rowMenu->setObjectName(QStringLiteral("rowMenu"));
+        m_deleteRowAction = m_rowMenu->addAction(QStringLiteral("Zeile löschen"));
+        connect(m_deleteRowAction, &QAction::triggered, this, [this] {
+            QList<int> rows;
+            for (const QPersistentModelIndex &index : std::as_const(m_menuRows))
+                if (index.isValid())
+                    rows.append(index.row());
+            m_menuRows.clear();
+            deleteRows(rows);
+        });
+    }
+    m_menuRows.clear();
+    bool somethingToDrop = false;
+    for (int r : rows) {
+        m_menuRows.append(QPersistentModelIndex(m_model->index(r, 0)));
+        // An add-row nobody typed in holds nothing to drop.
+        somethingToDrop = somethingToDrop || !m_model->isAddRow(r) || editingRow() == r;
+    }
+    m_deleteRowAction->setEnabled(somethingToDrop);
+    m_rowMenu->popup(globalPos);
 }
 
 bool EditGrid::deleteRows(QList<int> rows)
@@ -679,10 +794,7 @@ bool EditGrid::deleteRows(QList<int> rows)
 
 bool EditGrid::deleteSelectedRows()
 {
-    QList<int> rows;
-    const QModelIndexList selected = selectionModel()->selectedRows();
-    for (const QModelIndex &index : selected)
-        rows.append(index.row());
+    QList<int> rows = headerSelectedRows();
     if (rows.isEmpty() && row() >= 0)
         rows.append(row());
     return deleteRows(rows);
@@ -693,6 +805,12 @@ void EditGrid::setAllowAddNew(bool on)
     if (!on && m_rowEditing && m_model->isAddRow(m_editRow.row()))
         cancelRowEdit();
     m_model->setAddRowShown(on);
+}
+
+void EditGrid::setAllowUpdate(bool on)
+{
+    m_model->setUpdatable(on);
+    m_dropButton->follow();
 }
 
 QColor EditGrid::foreColor() const
@@ -747,7 +865,7 @@ bool EditGrid::ownsWidget(QWidget *widget) const
 {
     if (!widget)
         return false;
-    if (widget == this || isAncestorOf(widget))
+    if (widget == this || isAncestorOf(widget) || (m_rowMenu && (widget == m_rowMenu || m_rowMenu->isAncestorOf(widget))))
         return true;
     for (const QPointer<GridDropDown> &dropDown : m_dropDowns)
         if (dropDown && (widget == dropDown || dropDown->isAncestorOf(widget)))
@@ -775,4 +893,6 @@ void EditGrid::updateGeometries()
     QTableView::updateGeometries();
     if (m_fit) // none yet while the constructor sets the model
         m_fit->viewChanged();
+    if (m_dropButton)
+        m_dropButton->follow();
 }

@@ -11,8 +11,12 @@
 
 #include <functional>
 
+class GridDropButton;
 class GridDropDown;
+class QAbstractButton;
+class QAction;
 class QLineEdit;
+class QMenu;
 
 // An editable grid that holds its rows itself (filled row by row by code) and reports the
 // user's edits as events. DataGrid stays the read-only grid of the logs.
@@ -125,7 +129,7 @@ public:
     bool allowDelete() const { return m_allowDelete; }
     void setAllowDelete(bool on) { m_allowDelete = on; }
     bool allowUpdate() const { return m_model->updatable(); }
-    void setAllowUpdate(bool on) { m_model->setUpdatable(on); }
+    void setAllowUpdate(bool on);
     QColor foreColor() const;
     void setForeColor(const QColor &color);
     // Fixed: columns cannot be moved nor rows sized by the user. Column widths stay the user's to
@@ -135,6 +139,15 @@ public:
 
     // Opens the drop-down of the active column under the active cell; false when it has none.
     bool dropDownActiveCell();
+    // The button at the right end of the active cell of a column with a drop-down: a click on it
+    // opens the list as F4 does. Hidden while the active cell has no list to open.
+    QAbstractButton *dropDownButton() const;
+
+    // The context menu of a row (its header or its cells) with "Zeile löschen": the rows selected
+    // through their headers when the click is on one of them, else the clicked row, which the
+    // click made current as a left click would (a refused move opens no menu). The delete is
+    // deleteRows, as the Delete key's. Null until first opened; none while deleting is not allowed.
+    QMenu *rowMenu() const { return m_rowMenu; }
 
     // Key seam (see above).
     void addKeyFilter(QObject *filter);
@@ -174,6 +187,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyboardSearch(const QString &search) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void scrollContentsBy(int dx, int dy) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
@@ -203,6 +219,9 @@ private:
     PendingEdit takePendingEdit();
     void restorePendingEdit(const PendingEdit &pending);
     void focusMoved(QWidget *from, QWidget *to);
+    void rowHeaderMenu(const QPoint &pos);
+    void showRowMenu(const QList<int> &rows, const QPoint &globalPos);
+    QList<int> headerSelectedRows() const;
     bool ownsWidget(QWidget *widget) const;
     int firstVisibleColumn() const;
     EditGridModel::Column &column(int index) { return m_model->column(index); }
@@ -215,6 +234,10 @@ private:
     bool m_allowDelete = true;
     bool m_layoutFixed = false;
     QList<QPointer<GridDropDown>> m_dropDowns;
+    GridDropButton *m_dropButton = nullptr;
+    QMenu *m_rowMenu = nullptr;
+    QAction *m_deleteRowAction = nullptr;
+    QList<QPersistentModelIndex> m_menuRows;
 
     bool m_internalMove = false;
     bool m_moving = false;

@@ -67,6 +67,11 @@ void GridColumnFit::setElidable(int index, bool on)
     column(index).elidable = on;
 }
 
+void GridColumnFit::setButtonRoom(int index, int width)
+{
+    column(index).buttonRoom = width;
+}
+
 int GridColumnFit::textWidth(const QString &text) const
 {
     // The cell lays its text out with fractional advances and elides it as soon as it is a
@@ -122,7 +127,7 @@ int GridColumnFit::neededWidth(int index) const
     int width = captionWidth(index);
     if (const Column *c = columnAt(index)) {
         for (const QString &sample : c->samples)
-            width = qMax(width, textWidth(sample));
+            width = qMax(width, textWidth(sample) + c->buttonRoom);
     }
     return width;
 }
@@ -161,7 +166,9 @@ void GridColumnFit::measure()
     for (int c = 0; c < m_grid->model()->columnCount(); ++c) {
         Column &fitted = column(c);
         fitted.needed = neededWidth(c);
-        fitted.natural = dragged.contains(c) ? dragged.value(c) : qMax(fitted.needed, contentWidth(c, rows));
+        const int content = contentWidth(c, rows);
+        fitted.natural = dragged.contains(c) ? dragged.value(c)
+                                             : qMax(fitted.needed, content > 0 ? content + fitted.buttonRoom : 0);
     }
 }
 

@@ -29,6 +29,9 @@ public:
     void setTextColumn(int column, bool on = true);
     // May give up room down to its caption and samples when the grid is narrower.
     void setElidable(int column, bool on = true);
+    // Room a button takes at the right end of the column's cells (a drop-down button): the
+    // samples and rows are measured with it, so a value stays whole beside it.
+    void setButtonRoom(int column, int width);
     // Names the grid's dragged widths; by default the objectName of its form and of the grid.
     void setMemoryKey(const QString &key) { m_key = key; }
 
@@ -68,6 +71,7 @@ private:
         QStringList samples;
         bool text = false;
         bool elidable = false;
+        int buttonRoom = 0;
         int natural = 0;
         int needed = 0;
     };

@@ -3,6 +3,7 @@
 #include "EditGrid.h"
 #include "PopupPlacement.h"
 
+#include <QAbstractButton>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStandardItemModel>
@@ -153,6 +154,17 @@ void GridDropDown::closeUp()
 {
     if (isVisible())
         hide();
+}
+
+void GridDropDown::mousePressEvent(QMouseEvent *event)
+{
+    // A click on the drop-down button closes the open list, as a combo box's arrow does: it is
+    // not played on to the button, which would open the list again.
+    const QAbstractButton *button = m_grid ? m_grid->dropDownButton() : nullptr;
+    if (button && button->isVisible()
+        && QRect(button->mapToGlobal(QPoint(0, 0)), button->size()).contains(event->globalPosition().toPoint()))
+        setAttribute(Qt::WA_NoMouseReplay);
+    QFrame::mousePressEvent(event);
 }
 
 void GridDropDown::hideEvent(QHideEvent *event)

@@ -11,7 +11,8 @@ class QTableView;
 // The drop-down list of a grid column: rows with named columns, shown under the grid's active
 // cell, or above it where the screen has no room below (PopupPlacement). Picking a row writes
 // its first column into that cell as if typed (one change()).
-// Attach it with EditGrid::setColumnDropDown; F4 or Alt+Down in the column opens it.
+// Attach it with EditGrid::setColumnDropDown; F4 or Alt+Down in the column opens it, and so
+// does a click on the grid's drop-down button at the right end of the active cell.
 class GridDropDown : public QFrame
 {
     Q_OBJECT
@@ -56,6 +57,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:

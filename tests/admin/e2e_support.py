@@ -371,12 +371,35 @@ def print_log(log):
         pass
 
 
-def main(script, inner, limit_s):
-    """The options every script takes; the inner run inside the virtual display, else the outer."""
+def options():
+    """The options every script takes."""
     parser = argparse.ArgumentParser()
     for option in ("program", "version", "cmake", "sqlite3", "schema", "seed", "make-database"):
         parser.add_argument("--" + option, required=True)
-    args = parser.parse_args()
+    return parser.parse_args()
+
+
+def headless_main(prefix, walk, log):
+    """A run of the built programs without the accessibility bus: `walk(args, work)` in a new
+    temporary folder named `prefix`...; PASS, or FAIL with the end of <work>/<log>; the folder
+    removed in every case."""
+    args = options()
+    work = tempfile.mkdtemp(prefix=prefix)
+    try:
+        walk(args, work)
+        print("PASS", flush=True)
+        return 0
+    except (AssertionError, TimeoutError) as e:
+        print("FAIL: %s" % e, flush=True)
+        print_log(os.path.join(work, log))
+        return 1
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main(script, inner, limit_s):
+    """The inner run inside the virtual display, else the outer."""
+    args = options()
     if os.environ.get("ALARM_E2E_INNER") == "1":
         return inner(args)
     return outer(script, limit_s)

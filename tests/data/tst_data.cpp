@@ -114,6 +114,16 @@ private:
         bool m_had;
     };
 
+    // The alarm database at `path`, its writer killed inserting events in rollback mode. Call
+    // through STOP_ON_FAILURE.
+    static void makeWithHotJournal(const QString &path)
+    {
+        TestDatabase::make(path);
+        KilledWriter::run(
+            path, QStringLiteral("PRAGMA journal_mode=DELETE"),
+            QStringLiteral("INSERT INTO Meldungsevent (Meldungstext, Zeitstempel) VALUES (hex(randomblob(200)), '')"));
+    }
+
     static DbConnection::Requirements startRequirements()
     {
         DbConnection::Requirements requirements;
@@ -318,44 +328,51 @@ private slots:
         QCOMPARE(cn.openRecordset(QStringLiteral("PRAGMA journal_mode")).value(0).toString(), QStringLiteral("wal"));
     }
 
-    // A hot journal is judged on a copy in the temporary folder: when it finds no room there, the
-    // start is refused as for a missing file, saying why, and nothing is written anywhere.
+    // A hot journal is judged on a copy in the temporary folder: when it finds no room there (a
+    // file-size limit, met by the journal's copy or by the file's after it), the start is refused
+    // as for a missing file, saying why, and nothing is written anywhere. The check runs in a
+    // process of its own under the limit, SIGXFSZ with its default action, as in a program.
+    void hotJournalWithoutRoomForItsCopyIsRefusedSayingWhy_data()
+    {
+        QTest::addColumn<bool>("journalFits");
+        QTest::newRow("the journal's copy meets the limit") << false;
+        QTest::newRow("the file's copy meets the limit") << true;
+    }
+
     void hotJournalWithoutRoomForItsCopyIsRefusedSayingWhy()
     {
+        QFETCH(bool, journalFits);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString path = TestDatabase::make(dir.filePath(QStringLiteral("alarm.db")));
-        STOP_ON_FAILURE(KilledWriter::run(
-            path, QStringLiteral("PRAGMA journal_mode=DELETE"),
-            QStringLiteral("INSERT INTO Meldungsevent (Meldungstext, Zeitstempel) VALUES (hex(randomblob(200)), '')")));
+        const QString path = dir.filePath(QStringLiteral("alarm.db"));
+        STOP_ON_FAILURE(makeWithHotJournal(path));
+        const qint64 journalSize = QFileInfo(path + QStringLiteral("-journal")).size();
+        QVERIFY(journalSize > 8192);
+        QVERIFY(QFileInfo(path).size() > journalSize);
         const QMap<QString, QByteArray> files = folderHashes(dir.path());
         const PrivateTemp temp;
         QVERIFY(temp.isValid());
-        {
-            // No file of this process may grow beyond 8 KiB: the copy's first write beyond fails.
-            rlimit limit{};
-            QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-            const rlimit previous = limit;
-            limit.rlim_cur = 8192;
-            const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-            const auto restore = qScopeGuard([&] {
-                ::setrlimit(RLIMIT_FSIZE, &previous);
-                std::signal(SIGXFSZ, handler);
-            });
-            DbConnection cn;
-            try {
-                cn.open(path, startRequirements());
-                QFAIL("the file was opened");
-            } catch (const RuntimeError &e) {
-                QCOMPARE(e.number(), 14L);
-                const QString refused = QStringLiteral("unable to open database file (%1) Error opening database: ").arg(path);
-                QVERIFY2(e.description().startsWith(refused), qPrintable(e.description()));
-                QVERIFY2(e.description().contains(temp.path()), qPrintable(e.description()));
-                QVERIFY2(e.description().contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(e.description()));
-            }
-            QVERIFY(!cn.isOpen());
-        }
+
+        rlimit limit{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+        limit.rlim_cur = journalFits ? rlim_t(journalSize) : 8192;
+        QProcess check;
+        check.setChildProcessModifier([limit] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        check.start(QStringLiteral(DATABASE_CHECK_CHILD), {path, QStringLiteral("Meldungsevent"), QStringLiteral("Telefon")});
+        QVERIFY2(check.waitForFinished(60000), qPrintable(check.errorString()));
+        const QString said = QString::fromLocal8Bit(check.readAllStandardOutput()).trimmed();
+        QVERIFY2(check.exitStatus() == QProcess::NormalExit,
+                 qPrintable(QStringLiteral("the check was killed, leaving %1 in the temporary folder")
+                                .arg(temp.entries().join(QStringLiteral(", ")))));
+        QCOMPARE(check.exitCode(), 1);
+        const QString refused =
+            QStringLiteral("refused 14 unable to open database file (%1) Error opening database: its hot journal is "
+                           "judged on a copy in %2, which could not be made: %3")
+                .arg(path, temp.path(), QString::fromLocal8Bit(std::strerror(EFBIG)));
+        QCOMPARE(said, refused);
         QCOMPARE(folderHashes(dir.path()), files);
         QCOMPARE(temp.entries(), QStringList());
 
@@ -364,6 +381,76 @@ private slots:
         cn.open(path, startRequirements());
         QCOMPARE(cn.openRecordset(QStringLiteral("SELECT count(*) FROM Meldungsevent")).value(0).toInt(), 0);
         QCOMPARE(temp.entries(), QStringList());
+    }
+
+    // The copy of a hot journal goes into the temporary folder asked for ($TMPDIR, a relative one
+    // below the working folder; empty, /tmp) or nowhere: a folder that is missing or no folder
+    // refuses the file, naming it, and nothing is made anywhere else.
+    void hotJournalIsJudgedOnlyInTheTemporaryFolderAskedFor_data()
+    {
+        QTest::addColumn<QString>("tmpdir");  // "%1": the test's working folder
+        QTest::addColumn<QString>("made");    // in the working folder: "name/" a folder, "name" a file
+        QTest::addColumn<QString>("refused"); // the folder the refusal names, or none: judged and opened
+        QTest::addColumn<int>("cause");
+        QTest::newRow("missing folder") << QStringLiteral("%1/missing") << QString() << QStringLiteral("%1/missing") << ENOENT;
+        QTest::newRow("missing relative folder") << QStringLiteral("missing/tmp") << QString()
+                                                 << QStringLiteral("%1/missing/tmp") << ENOENT;
+        QTest::newRow("a file") << QStringLiteral("%1/file") << QStringLiteral("file") << QStringLiteral("%1/file") << ENOTDIR;
+        QTest::newRow("relative folder") << QStringLiteral("tmp") << QStringLiteral("tmp/") << QString() << 0;
+        QTest::newRow("empty: the system's") << QString() << QString() << QString() << 0;
+    }
+
+    void hotJournalIsJudgedOnlyInTheTemporaryFolderAskedFor()
+    {
+        QFETCH(QString, tmpdir);
+        QFETCH(QString, made);
+        QFETCH(QString, refused);
+        QFETCH(int, cause);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("database/alarm.db"));
+        STOP_ON_FAILURE(makeWithHotJournal(path));
+        const QString working = dir.filePath(QStringLiteral("working"));
+        QVERIFY(QDir().mkpath(working));
+        if (made.endsWith(u'/'))
+            QVERIFY(QDir(working).mkdir(made.chopped(1)));
+        else if (!made.isEmpty())
+            STOP_ON_FAILURE(writeFile(working + u'/' + made, "not a folder"));
+        const QMap<QString, QByteArray> files = folderHashes(QFileInfo(path).absolutePath());
+        const QStringList workingEntries = folderEntries(working);
+        const auto inRoot = [] { return QDir(QStringLiteral("/")).entryList({QStringLiteral("alarm-db-check-*")}); };
+        const QStringList rootEntries = inRoot();
+
+        const QString previous = QDir::currentPath();
+        const QByteArray previousTmpdir = qgetenv("TMPDIR");
+        const bool hadTmpdir = qEnvironmentVariableIsSet("TMPDIR");
+        const auto restore = qScopeGuard([&] {
+            QDir::setCurrent(previous);
+            if (hadTmpdir)
+                qputenv("TMPDIR", previousTmpdir);
+            else
+                qunsetenv("TMPDIR");
+        });
+        QVERIFY(QDir::setCurrent(working));
+        qputenv("TMPDIR", QFile::encodeName(QString(tmpdir).replace(QStringLiteral("%1"), working)));
+
+        DbConnection cn;
+        try {
+            cn.open(path, startRequirements());
+            QVERIFY2(refused.isEmpty(), "the file was opened");
+        } catch (const RuntimeError &e) {
+            QVERIFY2(!refused.isEmpty(), qPrintable(e.description()));
+            QCOMPARE(e.number(), 14L);
+            QCOMPARE(e.description(), QStringLiteral("unable to open database file (%1) Error opening database: its hot "
+                                                     "journal is judged on a copy in %2, which could not be made: %3")
+                                          .arg(path, refused.arg(working), QString::fromLocal8Bit(std::strerror(cause))));
+            QCOMPARE(folderHashes(QFileInfo(path).absolutePath()), files);
+        }
+        QCOMPARE(cn.isOpen(), refused.isEmpty());
+        QCOMPARE(folderEntries(working), workingEntries);
+        if (made.endsWith(u'/'))
+            QCOMPARE(folderEntries(working + u'/' + made), QStringList());
+        QCOMPARE(inRoot(), rootEntries);
     }
 
     // The alarm database as the programs ask for it: table names compared as SQLite compares them.

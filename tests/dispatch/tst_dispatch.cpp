@@ -12,6 +12,7 @@
 #include "SmsComponent.h"
 #include "SmsSettings.h"
 #include "SmsState.h"
+#include "SmsdTake.h"
 #include "SmtpSink.h"
 #include "TestDatabase.h"
 #include "TimerControl.h"
@@ -139,6 +140,9 @@ private slots:
     void reportOfALaterEventDuringTheMailWaitIsKept();
     void slowMailServerHoldsNoSmsBack();
     void refusedEmailIsASendError();
+    void refusedForNowIsTriedAgain_data();
+    void refusedForNowIsTriedAgain();
+    void triesGoOnAfterARestart();
     void eventDuringASlowMailSessionGetsItsSms_data();
     void eventDuringASlowMailSessionGetsItsSms();
     void tickDuringARunningDispatch_data();
@@ -166,9 +170,10 @@ private:
     // The daemon's part: the message is sent, moved to Sent with its reference, and the network
     // confirms it in a status report; then the component looks.
     void daemonDelivers(const QString &fileName, int messageId);
-    // The daemon's first half: the message is sent and moved to Sent with its reference.
+    // The daemon's first half: the message is taken (unless it lies in checked already), sent and
+    // moved to Sent with its reference.
     void daemonSends(const QString &fileName, int messageId);
-    // The daemon takes the file from Outgoing into its own queue.
+    // The daemon's main process takes the file from Outgoing into its checked folder, all five steps.
     void daemonTakes(const QString &fileName);
     // Three dispatch ticks, the daemon taking each SMS before the next: their files, oldest first.
     QStringList threeSmsTaken(qint64 id);
@@ -375,15 +380,15 @@ QStringList TestDispatch::threeSmsTaken(qint64 id)
 
 void TestDispatch::daemonTakes(const QString &fileName)
 {
-    QVERIFY2(QFile::rename(QDir(spool("outgoing")).filePath(fileName), QDir(spool("checked")).filePath(fileName)),
-             qPrintable(fileName));
+    SmsdTake take(spool("outgoing"), spool("checked"), fileName);
+    QVERIFY2(take.whole(), qPrintable(fileName));
 }
 
 void TestDispatch::daemonSends(const QString &fileName, int messageId)
 {
-    QString from = QDir(spool("checked")).filePath(fileName);
+    const QString from = QDir(spool("checked")).filePath(fileName);
     if (!QFileInfo::exists(from))
-        from = QDir(spool("outgoing")).filePath(fileName);
+        STOP_ON_FAILURE(daemonTakes(fileName));
     const QByteArray message = readFile(from);
     QVERIFY2(!message.isEmpty(), qPrintable(fileName));
     STOP_ON_FAILURE(writeFile(QDir(spool("sent")).filePath(fileName),
@@ -966,8 +971,11 @@ void TestDispatch::personOnDutyChangesDuringAnOutage()
     QCOMPARE(waitingInState(), 1);
 }
 
-// A file the daemon has locked is its own: neither a new person on duty nor the end of the event
-// removes it; the untaken file queued after it is withdrawn at the end.
+// smsd has copied the event's file to its checked folder and not yet unlinked it in Outgoing
+// when the person on duty changes: the file is its own, so the new person gets a new one and the
+// held one keeps waiting. At the event's end smsd has read the replacement but not yet locked it
+// in checked: the withdrawal wins and smsd's open finds nothing. The held one goes out, and its
+// delivery report still counts for the event.
 void TestDispatch::fileTheDaemonHoldsIsLeftAlone()
 {
     sql(QStringLiteral("UPDATE Personal SET EMailAktiv = 0"));
@@ -977,7 +985,8 @@ void TestDispatch::fileTheDaemonHoldsIsLeftAlone()
     const QString held = outgoingFileOf(column(id, "SMSID").toInt());
     QVERIFY(!held.isEmpty());
     const QByteArray heldBytes = readFile(QDir(spool("outgoing")).filePath(held));
-    STOP_ON_FAILURE(writeFile(QDir(spool("outgoing")).filePath(held + QStringLiteral(".LOCK")), "1234 GSM1\n"));
+    SmsdTake holding(spool("outgoing"), spool("checked"), held);
+    QVERIFY(holding.to(SmsdTake::Copied));
 
     g_now = at("2026-12-14 10:31:00");
     m_window->ovtMeldungenSenden_OnTimer();
@@ -985,12 +994,21 @@ void TestDispatch::fileTheDaemonHoldsIsLeftAlone()
     const QString replacement = outgoingFileOf(column(id, "SMSID").toInt());
     QVERIFY(!replacement.isEmpty() && replacement != held);
     QCOMPARE(recipientOf(replacement), QStringLiteral("To: 491727654321"));
+    SmsdTake reading(spool("outgoing"), spool("checked"), replacement);
+    QVERIFY(reading.to(SmsdTake::Read));
 
     sql(QStringLiteral("UPDATE Einsatz SET Bediener = '0'"));
     m_window->ovtMeldungenSenden_OnTimer();
     QCOMPARE(statuses(id), QStringLiteral("999/999/999"));
-    QCOMPARE(outgoing(), (QStringList{held, held + QStringLiteral(".LOCK")}));
-    QCOMPARE(readFile(QDir(spool("outgoing")).filePath(held)), heldBytes);
+    QVERIFY(holding.whole());
+    QVERIFY(!reading.whole());
+    QCOMPARE(outgoing(), QStringList());
+    QCOMPARE(QDir(spool("checked")).entryList(QDir::Files | QDir::Hidden), QStringList{held});
+    QCOMPARE(readFile(QDir(spool("checked")).filePath(held)), heldBytes);
+    QCOMPARE(waitingInState(), 1);
+
+    STOP_ON_FAILURE(daemonDelivers(held, 81));
+    QCOMPARE(statuses(id), QStringLiteral("100/100/999"));
     QVERIFY(m_modal->requests().isEmpty());
 }
 
@@ -1182,6 +1200,95 @@ void TestDispatch::refusedEmailIsASendError()
     QCOMPARE(m_smtp->sessions(), 1);
     m_window->ovtErrorRefresh_OnTimer();
     QCOMPARE(m_window->grdMess()->cellText(0, 3), QStringLiteral("Sendefehler"));
+}
+
+void TestDispatch::refusedForNowIsTriedAgain_data()
+{
+    QTest::addColumn<QString>("replies");            // to the "rcpt to:" commands, as SmtpSink takes them
+    QTest::addColumn<QVariantList>("went");          // StatusEMail, each value it went through
+    QTest::addColumn<int>("messages");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("450 twice, then taken") << "450,450" << QVariantList{0, 1, 2, 100} << 1 << "gesendet";
+    QVariantList always{0};
+    for (int tried = 1; tried < EMailTries; ++tried)
+        always << tried;
+    always << -1;
+    QTest::newRow("450 always") << "450*" << always << 0 << "Sendefehler";
+    QTest::newRow("550") << "550*" << QVariantList{0, -1} << 0 << "Sendefehler";
+}
+
+// A real mail server (aiosmtpd) that refuses the recipient, the dispatch every second on the
+// window's own timer: a refusal for now leaves the e-mail pending, shown as not sent, and the
+// next ticks send it again until it is taken or its tries are spent; a refusal for good ends it.
+// The SMS goes on at every tick meanwhile.
+void TestDispatch::refusedForNowIsTriedAgain()
+{
+    QFETCH(QString, replies);
+    QFETCH(QVariantList, went);
+    QFETCH(int, messages);
+    QFETCH(QString, shown);
+    SmtpSink sink;
+    sink.setRecipientReplies(replies);
+    QVERIFY2(sink.start(), qPrintable(sink.error()));
+    sql(QStringLiteral("UPDATE SMTPParameter SET Port = ?"), {sink.portText()});
+    sql(QStringLiteral("UPDATE Einstellungen SET Meldungsintervall = 1, Fehlerintervall = 1"));
+    const qint64 id = insertEvent(0, 0, 0);
+
+    QVariantList seen;
+    QString shownWhilePending;
+    QTimer probe; // looks in whatever event loop runs, the mail session's wait included
+    probe.setInterval(50);
+    connect(&probe, &QTimer::timeout, this, [&] {
+        const QVariant status = column(id, "StatusEMail");
+        if (!seen.isEmpty() && seen.last() == status)
+            return;
+        seen << status;
+        if (status.toInt() == 1 && m_window) {
+            m_window->ovtErrorRefresh_OnTimer();
+            shownWhilePending = m_window->grdMess()->cellText(0, 3);
+        }
+    });
+    probe.start();
+    m_window = startedWindow();
+
+    QTRY_COMPARE_WITH_TIMEOUT(column(id, "StatusEMail"), went.last(), 20000);
+    QTest::qWait(2500); // two more dispatch ticks: nothing more goes out
+    QCOMPARE(seen, went);
+    QCOMPARE(sink.recipientCommands(), went.size() - 1);
+    QCOMPARE(sink.messageCount(), messages);
+    if (went.contains(1))
+        QCOMPARE(shownWhilePending, QStringLiteral("Wiederhlg. 1"));
+    m_window->ovtErrorRefresh_OnTimer();
+    QCOMPARE(m_window->grdMess()->cellText(0, 3), shown);
+    QVERIFY2(column(id, "StatusSMS").toInt() >= went.size() - 1, qPrintable(statuses(id)));
+}
+
+// The tries made are in the row: a watcher started again goes on counting from there.
+void TestDispatch::triesGoOnAfterARestart()
+{
+    SmtpSink sink;
+    sink.setRecipientReplies(QStringLiteral("450*"));
+    QVERIFY2(sink.start(), qPrintable(sink.error()));
+    sql(QStringLiteral("UPDATE SMTPParameter SET Port = ?"), {sink.portText()});
+    sql(QStringLiteral("UPDATE Personal SET SMSAktiv = 0 WHERE lfdNr = '1'"));
+    const qint64 id = insertEvent(0, 0, 0);
+    m_window = startedWindow();
+    for (int tick = 0; tick < 3; ++tick)
+        m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(id), QStringLiteral("0/998/3"));
+
+    m_window.reset();
+    gcnWatcher().close();
+    m_window = startedWindow();
+    for (int tick = 3; tick < EMailTries - 1; ++tick)
+        m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(id), QStringLiteral("0/998/%1").arg(EMailTries - 1));
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(id), QStringLiteral("0/998/-1"));
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(sink.recipientCommands(), EMailTries);
+    QCOMPARE(sink.messageCount(), 0);
 }
 
 void TestDispatch::eventDuringASlowMailSessionGetsItsSms_data()
@@ -1434,8 +1541,8 @@ void TestDispatch::emptyAddressIsASendError()
     QCOMPARE(m_window->grdMess()->cellText(0, 3), QStringLiteral("Sendefehler"));
 }
 
-// Nobody at the desk: the socket error's box shows but holds nothing, each e-mail fails within
-// its own dispatch, and the SMS go on.
+// Nobody at the desk: the socket error's box shows but holds nothing, each e-mail's try ends
+// within its own dispatch and the next tick tries again, and the SMS go on.
 void TestDispatch::mailServerDownHoldsNothingUnattended()
 {
     m_modal.reset(); // nobody answers
@@ -1454,18 +1561,18 @@ void TestDispatch::mailServerDownHoldsNothingUnattended()
     took.start();
     m_window->ovtMeldungenSenden_OnTimer();
     QVERIFY2(took.elapsed() < 5000, QByteArray::number(took.elapsed()).constData());
-    QCOMPARE(statuses(first), QStringLiteral("0/1/-1"));
-    QCOMPARE(statuses(second), QStringLiteral("0/1/-1"));
+    QCOMPARE(statuses(first), QStringLiteral("0/1/1"));
+    QCOMPARE(statuses(second), QStringLiteral("0/1/1"));
     QCOMPARE(outgoing().size(), 2);
     // One box of the kind on the screen, the second in the protocol file.
     QCOMPARE(shownBoxes(), QStringList{QStringLiteral("Winsock Error|Winsock Error number 10061\r\nConnection is forcefully rejected")});
     QVERIFY(readFile(m_folder->filePath(QStringLiteral("tst_dispatch.EPT"))).contains("Winsock Error number 10061"));
 
     // The next tick works again: the SMS are counted anew (their files still lie untaken), the
-    // failed e-mails stay failed.
+    // e-mails, refused for now, are tried again.
     m_window->ovtMeldungenSenden_OnTimer();
-    QCOMPARE(statuses(first), QStringLiteral("0/2/-1"));
-    QCOMPARE(statuses(second), QStringLiteral("0/2/-1"));
+    QCOMPARE(statuses(first), QStringLiteral("0/2/2"));
+    QCOMPARE(statuses(second), QStringLiteral("0/2/2"));
     QCOMPARE(outgoing().size(), 2);
 }
 

@@ -6,6 +6,7 @@
 #include "ErrPtnr.h"
 #include "FunctionsMess.h"
 #include "GridDropDown.h"
+#include "GridMouse.h"
 #include "ModalRecorder.h"
 #include "PasswordHash.h"
 #include "ProgramFolder.h"
@@ -21,6 +22,7 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -63,6 +65,10 @@ private slots:
     void messHeaderClickOnTextSortsAndReverses();
     void messLoadReportsEveryHundredRows();
     void messCancelAsksOnlyWithChanges();
+    void messListOpensAndPicksWithTheMouse();
+    void rowMenuDeletesWithTheQuestion_data();
+    void rowMenuDeletesWithTheQuestion();
+    void messRowMenuDropsAnIncompleteNewRow();
 
     void staffListsNumbersInNumericOrder();
     void staffNewPersonStoresDefaults();
@@ -535,6 +541,117 @@ std::unique_ptr<frmStaff> TestEditors::openStaff()
     m_tester = std::make_unique<QAbstractItemModelTester>(window->grdStaff()->model());
     m_modal->clear();
     return window;
+}
+
+// The action's list opened with the button of its cell and a row clicked: the id follows the name
+// and the save stores the one change.
+void TestEditors::messListOpensAndPicksWithTheMouse()
+{
+    seedMess();
+    auto window = openMess();
+    QVERIFY(window);
+    EditGrid &grid = *window->grdMess();
+    int changes = 0;
+    connect(&grid, &EditGrid::change, this, [&] { ++changes; });
+    clickCell(grid, 0, grid.columnIndex(QStringLiteral("Aktion")));
+    GridMouse::clickDropButton(grid);
+    QVERIFY(window->ddwAktion()->isDroppedDown());
+    QCOMPARE(listRows(*window->ddwAktion()), (QStringList{QStringLiteral("Datei erschienen"), QStringLiteral("Datei verschwunden"),
+                                                          QStringLiteral("Dateigröße geändert")}));
+    GridMouse::clickListRow(*window->ddwAktion(), QStringLiteral("Datei verschwunden"));
+    QVERIFY(!window->ddwAktion()->isDroppedDown());
+    QCOMPARE(grid.cellText(0, QStringLiteral("Aktion")), QStringLiteral("Datei verschwunden"));
+    QCOMPARE(grid.cellText(0, QStringLiteral("AktionID")), QStringLiteral("2"));
+    QCOMPARE(changes, 1);
+    QTest::mouseClick(window->cmdSave(), Qt::LeftButton);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(messDump(), QString(MessRows).replace(QStringLiteral("/tmp/a|1|1"), QStringLiteral("/tmp/a|2|1")));
+    QCOMPARE(boxes(), QStringList());
+}
+
+// "Zeile löschen" in a row's context menu asks the delete question of the Delete key; the row
+// goes into the tracker's deletes only when it is answered with OK.
+void TestEditors::rowMenuDeletesWithTheQuestion_data()
+{
+    QTest::addColumn<bool>("staff");
+    QTest::addColumn<bool>("onHeader");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("message, header, OK") << false << true << int(MsgBoxResult::OK);
+    QTest::newRow("message, cell, Cancel") << false << false << int(MsgBoxResult::Cancel);
+    QTest::newRow("staff, cell, OK") << true << false << int(MsgBoxResult::OK);
+    QTest::newRow("staff, header, Cancel") << true << true << int(MsgBoxResult::Cancel);
+}
+
+void TestEditors::rowMenuDeletesWithTheQuestion()
+{
+    QFETCH(bool, staff);
+    QFETCH(bool, onHeader);
+    QFETCH(int, answer);
+    std::unique_ptr<frmMess> mess;
+    std::unique_ptr<frmStaff> people;
+    if (staff) {
+        seedStaff();
+        people = openStaff();
+        QVERIFY(people);
+    } else {
+        seedMess();
+        mess = openMess();
+        QVERIFY(mess);
+    }
+    EditGrid &grid = staff ? *people->grdStaff() : *mess->grdMess();
+    clsGridChange &tracker = staff ? *gGridStaff() : *gGridMess();
+    const QString before = staff ? staffDump() : messDump();
+    const QStringList removedRow = grid.rowValues(1);
+    m_boxAnswer = answer;
+    if (onHeader)
+        GridMouse::rightClickRowHeader(grid, 1);
+    else
+        GridMouse::rightClickCell(grid, 1, 2);
+    QMenu *menu = GridMouse::shownMenu();
+    QVERIFY(menu);
+    GridMouse::clickEntry(menu, QStringLiteral("Zeile löschen"));
+    const QList<ModalRequest> asked = m_modal->of(ModalRequest::Kind::MessageBox);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().text, DeleteQuestion);
+    const bool deleted = answer == MsgBoxResult::OK;
+    QCOMPARE(grid.rows(), deleted ? 2 : 3);
+    QCOMPARE(grid.rowValues(1) == removedRow, !deleted);
+    QCOMPARE(tracker.GetDeleted().recordCount(), deleted ? 1 : 0);
+    QCOMPARE(tracker.HasChanged(), deleted);
+    m_boxAnswer = -1;
+    QTest::mouseClick(staff ? people->cmdSave() : mess->cmdSave(), Qt::LeftButton);
+    const QString after = staff ? staffDump() : messDump();
+    QCOMPARE(after == before, !deleted);
+    QCOMPARE(after.count(u'\n'), before.count(u'\n') - (deleted ? 1 : 0));
+}
+
+// A new row begun and left incomplete cannot be left for another row; its own context menu drops
+// it, after the same question, and nothing remains to save.
+void TestEditors::messRowMenuDropsAnIncompleteNewRow()
+{
+    seedMess();
+    auto window = openMess();
+    QVERIFY(window);
+    EditGrid &grid = *window->grdMess();
+    const int addRow = grid.rows();
+    editCell(grid, addRow, QStringLiteral("No"), QStringLiteral("9"));
+    GridMouse::rightClickCell(grid, 0, 2);
+    QCOMPARE(boxes(), QStringList{Incomplete});
+    QVERIFY(!GridMouse::shownMenu());
+    QCOMPARE(grid.row(), addRow);
+    GridMouse::rightClickRowHeader(grid, addRow);
+    QMenu *menu = GridMouse::shownMenu();
+    QVERIFY(menu);
+    GridMouse::clickEntry(menu, QStringLiteral("Zeile löschen"));
+    QCOMPARE(m_modal->of(ModalRequest::Kind::MessageBox).last().text, DeleteQuestion);
+    QCOMPARE(grid.rows(), addRow);
+    QCOMPARE(grid.cellText(addRow, QStringLiteral("No")), QString());
+    QVERIFY(!grid.isRowEditing());
+    QVERIFY(!gGridMess()->HasChanged());
+    QTest::mouseClick(window->cmdCancel(), Qt::LeftButton); // nothing to discard: no question
+    QVERIFY(!window->isVisible());
+    QCOMPARE(boxes(), QStringList{Incomplete});
+    QCOMPARE(messDump(), MessRows);
 }
 
 void TestEditors::staffListsNumbersInNumericOrder()

@@ -28,6 +28,8 @@ void ScriptedSmtpServer::onNewConnection()
         connect(socket, &QTcpSocket::readyRead, this, &ScriptedSmtpServer::onReadyRead);
         if (m_script == Script::FloodGreeting)
             flood("220 ", QByteArray(64 * 1024, 'x'));
+        else if (m_refusedStep == "greeting")
+            reply(m_refusal);
         else if (m_script != Script::Silent)
             reply("220 scripted.test ESMTP ready\r\n");
     }
@@ -56,11 +58,15 @@ void ScriptedSmtpServer::handleLine(const QByteArray &line)
     if (m_inData) {
         if (line == ".\r\n") {
             m_inData = false;
-            reply("250 2.0.0 queued as 4711\r\n");
+            reply(m_refusedStep == "." ? m_refusal : QByteArray("250 2.0.0 queued as 4711\r\n"));
         }
         return;
     }
     const QByteArray verb = line.left(4).toLower();
+    if (!m_refusedStep.isEmpty() && verb == m_refusedStep) {
+        reply(m_refusal);
+        return;
+    }
     if (verb == "helo" && m_script == Script::EndlessReply) {
         QByteArray piece;
         for (int i = 0; i < 1000; ++i)

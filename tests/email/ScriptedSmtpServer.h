@@ -26,6 +26,14 @@ public:
 
     explicit ScriptedSmtpServer(Script script, QObject *parent = nullptr);
 
+    // Answers one step with `reply` instead of going on: "greeting", "helo", "mail", "rcpt",
+    // "data" or "." (the end of the message); a "data" so answered starts no message.
+    void refuseAt(const QByteArray &step, const QByteArray &reply)
+    {
+        m_refusedStep = step;
+        m_refusal = reply;
+    }
+
     quint16 port() const { return m_server.serverPort(); }
     QString portText() const { return QString::number(port()); }
     // Everything the client sent, in order.
@@ -50,4 +58,6 @@ private:
     bool m_inData = false;
     int m_connections = 0;
     qint64 m_flooded = 0;
+    QByteArray m_refusedStep;
+    QByteArray m_refusal;
 };

@@ -40,10 +40,12 @@ bool SmtpSink::start()
     env.insert(QStringLiteral("PYTHONPATH"), QStringLiteral(SMTP_SINK_DIR));
     m_process.setProcessEnvironment(env);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.start(QStringLiteral("/usr/bin/python3"),
-                    {QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"), QStringLiteral("-l"),
-                     QStringLiteral("127.0.0.1:") + portText(), QStringLiteral("-c"),
-                     QStringLiteral("smtp_sink.SavingHandler"), m_folder.path()});
+    QStringList arguments{QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"), QStringLiteral("-l"),
+                          QStringLiteral("127.0.0.1:") + portText(), QStringLiteral("-c"),
+                          QStringLiteral("smtp_sink.SavingHandler"), m_folder.path()};
+    if (!m_recipientReplies.isEmpty())
+        arguments << m_recipientReplies;
+    m_process.start(QStringLiteral("/usr/bin/python3"), arguments);
     if (!m_process.waitForStarted(10000)) {
         m_error = m_process.errorString();
         return false;
@@ -75,4 +77,10 @@ QByteArray SmtpSink::saved(int n, const char *part) const
 int SmtpSink::messageCount() const
 {
     return static_cast<int>(QDir(m_folder.path()).entryList({QStringLiteral("*.data")}, QDir::Files).size());
+}
+
+int SmtpSink::recipientCommands() const
+{
+    QFile f(QDir(m_folder.path()).filePath(QStringLiteral("rcpt.log")));
+    return f.open(QIODevice::ReadOnly) ? static_cast<int>(f.readAll().count('\n')) : 0;
 }

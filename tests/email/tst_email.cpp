@@ -12,6 +12,7 @@
 
 #include <QHostAddress>
 #include <QLocale>
+#include <QSysInfo>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -19,6 +20,8 @@
 #include <QtTest>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(MailOutcome)
 
 namespace {
 
@@ -32,10 +35,26 @@ QByteArray commandsBefore(const QByteArray &data)
         + ".\r\nquit\r\n";
 }
 
+QByteArray headerOf(const QByteArray &data, const char *name)
+{
+    const QRegularExpression line(QStringLiteral("\r\n") + QLatin1String(name) + QStringLiteral(": ([^\r\n]*)\r\n"));
+    return line.match(QString::fromLatin1(data)).captured(1).toLatin1();
+}
+
 QByteArray dateLineOf(const QByteArray &data)
 {
-    const QRegularExpression line(QStringLiteral("\r\nDate: ([^\r\n]*)\r\n"));
-    return line.match(QString::fromLatin1(data)).captured(1).toLatin1();
+    return headerOf(data, "Date");
+}
+
+// RFC 5322 §3.6.4: "<" id-left "@" id-right ">", id-left a dot-atom-text, id-right a
+// dot-atom-text or a no-fold-literal.
+bool isMsgId(const QString &id)
+{
+    const QString atext = QStringLiteral("[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+");
+    const QString dotAtom = atext + QStringLiteral("(\\.") + atext + u')' + u'*';
+    const QRegularExpression msgId(QStringLiteral("^<") + dotAtom + QStringLiteral("@(") + dotAtom
+                                   + QStringLiteral("|\\[[\\x21-\\x5a\\x5e-\\x7e]*\\])>$"));
+    return msgId.match(id).hasMatch();
 }
 
 }
@@ -67,7 +86,7 @@ private:
         return texts;
     }
 
-    bool send(const QString &port, const QString &subject = QStringLiteral("Pumpe 3 ausgefallen"),
+    MailOutcome send(const QString &port, const QString &subject = QStringLiteral("Pumpe 3 ausgefallen"),
               const QString &body = QString(), const QString &fromName = QStringLiteral("Leitstand"),
               const QString &toName = QStringLiteral("Meier"), const QString &to = toAddress)
     {
@@ -125,7 +144,7 @@ private slots:
     {
         const int n = m_sink.messageCount() + 1;
         const QDateTime before = QDateTime::currentDateTime();
-        QVERIFY(send(m_sink.portText()));
+        QCOMPARE(send(m_sink.portText()), MailOutcome::Accepted);
         const QDateTime after = QDateTime::currentDateTime();
         QCOMPARE(shownTexts(), QStringList());
         QCOMPARE(m_winsock->state(), int(TcpClient::Closed));
@@ -135,7 +154,9 @@ private slots:
         const QByteArray date = dateLineOf(data);
         QVERIFY2(date == SmtpText::dateText(before).toLatin1() || date == SmtpText::dateText(after).toLatin1(),
                  date.constData());
-        QCOMPARE(data, "From: Leitstand <leitstand@example.org>\r\nDate: " + date
+        const QByteArray messageId = headerOf(data, "Message-ID");
+        QVERIFY2(messageId.endsWith("@example.org>"), messageId.constData());
+        QCOMPARE(data, "From: Leitstand <leitstand@example.org>\r\nDate: " + date + "\r\nMessage-ID: " + messageId
                            + "\r\nX-Mailer: Cindrel Mailer v 2.x\r\nTo: Meier <meier@example.org>\r\n"
                              "Subject: Pumpe 3 ausgefallen\r\n\r\n\r\n\r\n");
     }
@@ -143,8 +164,8 @@ private slots:
     void umlautsArriveReadable()
     {
         const int n = m_sink.messageCount() + 1;
-        QVERIFY(send(m_sink.portText(), QStringLiteral("Störung Kühlanlage – Halle 2"), QString(),
-                     QStringLiteral("Leitstand Süd"), QStringLiteral("Müller")));
+        QCOMPARE(send(m_sink.portText(), QStringLiteral("Störung Kühlanlage – Halle 2"), QString(),
+                     QStringLiteral("Leitstand Süd"), QStringLiteral("Müller")), MailOutcome::Accepted);
         const QByteArray data = m_sink.saved(n, "data");
         for (const char c : data)
             QVERIFY2(static_cast<unsigned char>(c) < 0x80, data.constData());
@@ -157,26 +178,116 @@ private slots:
     void bodyLinesStartingWithADotAreStuffed()
     {
         const int n = m_sink.messageCount() + 1;
-        QVERIFY(send(m_sink.portText(), QStringLiteral("Punkte"), QStringLiteral(".\n..zwei\r\nEnde")));
+        QCOMPARE(send(m_sink.portText(), QStringLiteral("Punkte"), QStringLiteral(".\n..zwei\r\nEnde")), MailOutcome::Accepted);
         QVERIFY(m_sink.saved(n, "data").endsWith("Subject: Punkte\r\n\r\n.\r\n..zwei\r\nEnde\r\n\r\n"));
 
         ScriptedSmtpServer server(ScriptedSmtpServer::Script::AcceptAll);
-        QVERIFY(send(server.portText(), QStringLiteral("Punkte"), QStringLiteral(".\n..zwei\r\nEnde")));
+        QCOMPARE(send(server.portText(), QStringLiteral("Punkte"), QStringLiteral(".\n..zwei\r\nEnde")), MailOutcome::Accepted);
         QVERIFY(server.received().endsWith("\r\n\r\n..\r\n...zwei\r\nEnde\r\n\r\n.\r\nquit\r\n"));
     }
 
     void lineBreaksCannotAddHeadersOrRecipients()
     {
         const int n = m_sink.messageCount() + 1;
-        QVERIFY(send(m_sink.portText(), QStringLiteral("Alarm\r\nBcc: evil@example.org"), QString(),
+        QCOMPARE(send(m_sink.portText(), QStringLiteral("Alarm\r\nBcc: evil@example.org"), QString(),
                      QStringLiteral("Leitstand\nX-Evil: 1"), QStringLiteral("Meier"),
-                     QStringLiteral("meier@example.org\r\n")));
+                     QStringLiteral("meier@example.org\r\n")), MailOutcome::Accepted);
         QCOMPARE(m_sink.saved(n, "envelope"), QByteArray("helo:alarm\nfrom:leitstand@example.org\nto:meier@example.org\n"));
         const QByteArray data = m_sink.saved(n, "data");
-        QVERIFY(data.contains("\r\nSubject: AlarmBcc: evil@example.org\r\n"));
+        QVERIFY(data.contains("\r\nSubject: Alarm Bcc: evil@example.org\r\n"));
         QVERIFY(data.startsWith("From: \"LeitstandX-Evil: 1\" <leitstand@example.org>\r\n"));
         QVERIFY(!data.contains("\r\nBcc:"));
         QVERIFY(!data.contains("\r\nX-Evil:"));
+    }
+
+    // A message text of several lines reads as one line in the subject, a blank where each
+    // line break was; nothing of it becomes a command or a header.
+    void lineBreaksInTheSubjectBecomeBlanks()
+    {
+        const int n = m_sink.messageCount() + 1;
+        QCOMPARE(send(m_sink.portText(), QStringLiteral("Zeile 1\r\n.\r\nMAIL FROM:<evil@example.org>\r\nRCPT TO:<evil@example.org>")),
+                 MailOutcome::Accepted);
+        QCOMPARE(m_sink.messageCount(), n);
+        QCOMPARE(m_sink.saved(n, "envelope"), QByteArray("helo:alarm\nfrom:leitstand@example.org\nto:meier@example.org\n"));
+        QCOMPARE(m_sink.saved(n, "headers").left(m_sink.saved(n, "headers").indexOf('\n')),
+                 QByteArray("Subject:Zeile 1 . MAIL FROM:<evil@example.org> RCPT TO:<evil@example.org>"));
+    }
+
+    void subjectLineBreaks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("CRLF") << QStringLiteral("Zeile 1\r\nZeile 2") << QStringLiteral("Zeile 1 Zeile 2");
+        QTest::newRow("LF") << QStringLiteral("Zeile 1\nZeile 2") << QStringLiteral("Zeile 1 Zeile 2");
+        QTest::newRow("CR") << QStringLiteral("Zeile 1\rZeile 2") << QStringLiteral("Zeile 1 Zeile 2");
+        QTest::newRow("an empty line between") << QStringLiteral("Zeile 1\r\n\r\nZeile 3")
+                                               << QStringLiteral("Zeile 1 Zeile 3");
+        QTest::newRow("blank already before") << QStringLiteral("Zeile 1 \nZeile 2") << QStringLiteral("Zeile 1 Zeile 2");
+        QTest::newRow("folded: blank after") << QStringLiteral("Pumpe\r\n 3") << QStringLiteral("Pumpe 3");
+        QTest::newRow("at the end") << QStringLiteral("Pumpe 3\r\n") << QStringLiteral("Pumpe 3 ");
+        QTest::newRow("umlauts") << QStringLiteral("Störung\nHalle 2") << QStringLiteral("=?UTF-8?B?")
+                + QString::fromLatin1(QStringLiteral("Störung Halle 2").toUtf8().toBase64()) + QStringLiteral("?=");
+    }
+
+    void subjectLineBreaks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, value);
+        QCOMPARE(SmtpText::headerValue(text), value);
+    }
+
+    // Two mails, two ids, each a msg-id a mail reader parses without a defect, of the sender's
+    // domain and the moment it went out.
+    void everyMailCarriesItsOwnMessageId()
+    {
+        QStringList ids;
+        for (int i = 0; i < 2; ++i) {
+            const int n = m_sink.messageCount() + 1;
+            const QString before = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+            QCOMPARE(send(m_sink.portText()), MailOutcome::Accepted);
+            const QString after = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+            const QString id = QString::fromLatin1(headerOf(m_sink.saved(n, "data"), "Message-ID"));
+            QCOMPARE(m_sink.saved(n, "msgid"), id.toLatin1() + '\n'); // parsed alike, no defect
+            QVERIFY2(isMsgId(id), qPrintable(id));
+            const QRegularExpressionMatch parts =
+                QRegularExpression(QStringLiteral("^<([0-9]{17})\\.[0-9a-f]{16}@example\\.org>$")).match(id);
+            QVERIFY2(parts.hasMatch(), qPrintable(id));
+            QVERIFY2(parts.captured(1) >= before && parts.captured(1) <= after, qPrintable(id));
+            ids << id;
+        }
+        QVERIFY2(ids.at(0) != ids.at(1), qPrintable(ids.join(u' ')));
+    }
+
+    void messageIdDomain_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("domain"); // empty: this machine's host name
+        QTest::newRow("sender's domain") << QStringLiteral("leitstand@example.org") << QStringLiteral("alarm.example.net")
+                                         << QStringLiteral("example.org");
+        QTest::newRow("in brackets") << QStringLiteral(" <leitstand@mail.example.org>") << QString()
+                                     << QStringLiteral("mail.example.org");
+        QTest::newRow("address literal") << QStringLiteral("leitstand@[192.0.2.7]") << QString()
+                                         << QStringLiteral("[192.0.2.7]");
+        QTest::newRow("no sender: the account") << QString() << QStringLiteral("alarm.example.net")
+                                                << QStringLiteral("alarm.example.net");
+        QTest::newRow("no domain: the account") << QStringLiteral("leitstand") << QStringLiteral(" alarm ")
+                                                << QStringLiteral("alarm");
+        QTest::newRow("neither: the host name") << QStringLiteral("leitstand@") << QStringLiteral("Leitstand Nord")
+                                                << QString();
+    }
+
+    void messageIdDomain()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, account);
+        QFETCH(QString, domain);
+        const QString machine = QSysInfo::machineHostName();
+        if (domain.isEmpty())
+            domain = SmtpText::isValidAddress(QStringLiteral("x@") + machine) ? machine : QStringLiteral("localhost");
+        QCOMPARE(SmtpText::messageIdDomain(from, account), domain);
+        const QString id = SmtpText::messageId(QDateTime::currentDateTimeUtc(), domain);
+        QVERIFY2(isMsgId(id), qPrintable(id));
     }
 
     void dateText_data()
@@ -272,7 +383,7 @@ private slots:
         QFETCH(int, leastArrivals);
         ScriptedSmtpServer server(script);
         QSignalSpy arrivals(m_winsock.get(), &TcpClient::dataArrival);
-        QVERIFY(send(server.portText()));
+        QCOMPARE(send(server.portText()), MailOutcome::Accepted);
         QVERIFY2(arrivals.count() >= leastArrivals, QByteArray::number(arrivals.count()).constData());
         QCOMPARE(shownTexts(), QStringList());
         QCOMPARE(m_winsock->state(), int(TcpClient::Closed));
@@ -287,7 +398,7 @@ private slots:
     void refusedRecipientEndsTheSession()
     {
         ScriptedSmtpServer server(ScriptedSmtpServer::Script::RefuseRecipient);
-        QVERIFY(!send(server.portText()));
+        QCOMPARE(send(server.portText()), MailOutcome::Refused);
         verifyOneWaitMessage(QStringLiteral("SMTP service error, impromper response code. Code should have been: 250 "
                                             "Code recieved: 550 5.1.1 <nobody@example.org>: no such user\r\n"));
         QCOMPARE(server.received(),
@@ -296,11 +407,71 @@ private slots:
         QTRY_VERIFY(server.peerGone());
     }
 
+    // RFC 5321 §4.2.1: a 4yz reply at any step is a refusal for now, a 5yz one for good. The
+    // session ends there with "quit" either way.
+    void refusalAtEachStep_data()
+    {
+        QTest::addColumn<QByteArray>("step");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<MailOutcome>("outcome");
+        QTest::addColumn<QByteArray>("received");
+        const QByteArray helo = "HELO alarm\r\n";
+        const QByteArray mail = helo + "mail from:<leitstand@example.org>\r\n";
+        const QByteArray rcpt = mail + "rcpt to:<meier@example.org>\r\n";
+        const QByteArray data = rcpt + "data\r\n";
+        const MailOutcome later = MailOutcome::TryLater;
+        const MailOutcome refused = MailOutcome::Refused;
+        QTest::newRow("greeting 421") << QByteArray("greeting") << QByteArray("421 4.3.2 busy, try later\r\n") << later
+                                      << QByteArray("quit\r\n");
+        QTest::newRow("greeting 554") << QByteArray("greeting") << QByteArray("554 5.7.1 no service\r\n") << refused
+                                      << QByteArray("quit\r\n");
+        QTest::newRow("HELO 421") << QByteArray("helo") << QByteArray("421 4.4.5 too many connections\r\n") << later
+                                  << helo + "quit\r\n";
+        QTest::newRow("HELO 504") << QByteArray("helo")
+                                  << QByteArray("504 5.5.2 <alarm>: Helo command rejected: need fully-qualified hostname\r\n")
+                                  << refused << helo + "quit\r\n";
+        QTest::newRow("mail from 451") << QByteArray("mail") << QByteArray("451 4.3.0 local error\r\n") << later
+                                       << mail + "quit\r\n";
+        QTest::newRow("mail from 550") << QByteArray("mail") << QByteArray("550 5.1.0 sender rejected\r\n") << refused
+                                       << mail + "quit\r\n";
+        QTest::newRow("rcpt to 450") << QByteArray("rcpt") << QByteArray("450 4.1.1 <meier@example.org>: try later\r\n")
+                                     << later << rcpt + "quit\r\n";
+        QTest::newRow("rcpt to, no reply code") << QByteArray("rcpt") << QByteArray("4 you, later\r\n") << refused
+                                                << rcpt + "quit\r\n";
+        QTest::newRow("data 452") << QByteArray("data") << QByteArray("452 4.3.1 insufficient storage\r\n") << later
+                                  << data + "quit\r\n";
+        QTest::newRow("data 554") << QByteArray("data") << QByteArray("554 5.5.1 no valid recipients\r\n") << refused
+                                  << data + "quit\r\n";
+        QTest::newRow("end of message 451") << QByteArray(".") << QByteArray("451 4.3.0 queue file write error\r\n")
+                                            << later << QByteArray();
+        QTest::newRow("end of message 552") << QByteArray(".") << QByteArray("552 5.3.4 message too big\r\n")
+                                            << refused << QByteArray();
+    }
+
+    void refusalAtEachStep()
+    {
+        QFETCH(QByteArray, step);
+        QFETCH(QByteArray, reply);
+        QFETCH(MailOutcome, outcome);
+        QFETCH(QByteArray, received);
+        ScriptedSmtpServer server(ScriptedSmtpServer::Script::AcceptAll);
+        server.refuseAt(step, reply);
+        QCOMPARE(send(server.portText()), outcome);
+        QCOMPARE(m_shown.size(), 1);
+        QVERIFY2(m_shown.first().text.endsWith(QStringLiteral(" Code recieved: ") + QString::fromLatin1(reply)),
+                 qPrintable(m_shown.first().text));
+        if (step == ".")
+            QVERIFY(server.received().endsWith("\r\n.\r\nquit\r\n"));
+        else
+            QCOMPARE(server.received(), received);
+        QCOMPARE(m_winsock->state(), int(TcpClient::Closed));
+    }
+
     void silentServerTimesOut()
     {
         setSmtpReplyWaitMs(300);
         ScriptedSmtpServer server(ScriptedSmtpServer::Script::Silent);
-        QVERIFY(!send(server.portText()));
+        QCOMPARE(send(server.portText()), MailOutcome::TryLater);
         verifyOneWaitMessage(QStringLiteral("SMTP service error, timed out while waiting for response"));
         QCOMPARE(server.received(), QByteArray("quit\r\n"));
         QCOMPARE(m_winsock->state(), int(TcpClient::Closed));
@@ -310,7 +481,7 @@ private slots:
     void connectionLostInTheMiddle()
     {
         ScriptedSmtpServer server(ScriptedSmtpServer::Script::DropAfterSender);
-        QVERIFY(!send(server.portText()));
+        QCOMPARE(send(server.portText()), MailOutcome::TryLater);
         verifyOneWaitMessage(QStringLiteral("SMTP service error, connection closed while waiting for response"));
         QCOMPARE(server.received(), QByteArray("HELO alarm\r\nmail from:<leitstand@example.org>\r\n"));
         QCOMPARE(m_winsock->state(), int(TcpClient::Closed));
@@ -319,10 +490,10 @@ private slots:
     void nextEmailAfterAFailureGoesOut()
     {
         ScriptedSmtpServer refusing(ScriptedSmtpServer::Script::RefuseRecipient);
-        QVERIFY(!send(refusing.portText()));
+        QCOMPARE(send(refusing.portText()), MailOutcome::Refused);
         m_shown.clear();
         const int n = m_sink.messageCount() + 1;
-        QVERIFY(send(m_sink.portText(), QStringLiteral("Zweiter Versuch")));
+        QCOMPARE(send(m_sink.portText(), QStringLiteral("Zweiter Versuch")), MailOutcome::Accepted);
         QCOMPARE(shownTexts(), QStringList());
         QVERIFY(m_sink.saved(n, "data").contains("\r\nSubject: Zweiter Versuch\r\n"));
         QCOMPARE(m_winsock->state(), int(TcpClient::Closed));
@@ -336,7 +507,7 @@ private slots:
             QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
             port = closed.serverPort();
         }
-        QVERIFY(!send(QString::number(port)));
+        QCOMPARE(send(QString::number(port)), MailOutcome::TryLater);
         QCOMPARE(shownTexts(), QStringList{QStringLiteral("Winsock Error number 10061\r\nConnection is forcefully rejected")});
         QCOMPARE(m_shown.first().title, QStringLiteral("Winsock Error"));
         QCOMPARE(m_shown.first().style, MsgBoxStyle::Exclamation | MsgBoxStyle::OKOnly);
@@ -358,7 +529,7 @@ private slots:
         QFETCH(ScriptedSmtpServer::Script, script);
         QFETCH(QByteArray, sent);
         ScriptedSmtpServer server(script);
-        QVERIFY(!send(server.portText()));
+        QCOMPARE(send(server.portText()), MailOutcome::Refused);
         QCOMPARE(m_shown.size(), 1);
         const QString prefix = QStringLiteral("SMTP service error, response too long. Received: ");
         QVERIFY2(m_shown.first().text.startsWith(prefix), qPrintable(m_shown.first().text.left(300)));
@@ -372,7 +543,7 @@ private slots:
         // The control is free for the next e-mail.
         m_shown.clear();
         const int n = m_sink.messageCount() + 1;
-        QVERIFY(send(m_sink.portText(), QStringLiteral("Danach")));
+        QCOMPARE(send(m_sink.portText(), QStringLiteral("Danach")), MailOutcome::Accepted);
         QVERIFY(m_sink.saved(n, "data").contains("\r\nSubject: Danach\r\n"));
     }
 
@@ -436,7 +607,7 @@ private slots:
         QFETCH(QString, subject);
         QFETCH(QString, toName);
         const int n = m_sink.messageCount() + 1;
-        QVERIFY(send(m_sink.portText(), subject, QString(), QStringLiteral("Leitstand"), toName));
+        QCOMPARE(send(m_sink.portText(), subject, QString(), QStringLiteral("Leitstand"), toName), MailOutcome::Accepted);
         QCOMPARE(shownTexts(), QStringList());
         const QByteArray data = m_sink.saved(n, "data");
         const QList<QByteArray> lines = data.split('\n');
@@ -529,8 +700,8 @@ private slots:
     {
         QFETCH(QString, to);
         ScriptedSmtpServer server(ScriptedSmtpServer::Script::AcceptAll);
-        QVERIFY(!send(server.portText(), QStringLiteral("Pumpe 3"), QString(), QStringLiteral("Leitstand"),
-                      QStringLiteral("Meier"), to));
+        QCOMPARE(send(server.portText(), QStringLiteral("Pumpe 3"), QString(), QStringLiteral("Leitstand"),
+                      QStringLiteral("Meier"), to), MailOutcome::Refused);
         QCOMPARE(shownTexts(), QStringList());
         QTest::qWait(50);
         QCOMPARE(server.connections(), 0);
@@ -544,7 +715,7 @@ private slots:
         m_winsock->setRemotePort(server.portText());
         m_winsock->connectRemote();
         QTRY_COMPARE(m_winsock->state(), int(TcpClient::Connected));
-        QVERIFY(!send(server.portText()));
+        QCOMPARE(send(server.portText()), MailOutcome::TryLater);
         QCOMPARE(shownTexts(), QStringList{QStringLiteral("7")});
         QCOMPARE(m_shown.first().style, MsgBoxStyle::OKOnly);
         QCOMPARE(server.received(), QByteArray());
@@ -570,7 +741,7 @@ private slots:
 
     void errorInTheSessionGoesToTheTrap()
     {
-        QVERIFY(!send(QStringLiteral("smtp")));
+        QCOMPARE(send(QStringLiteral("smtp")), MailOutcome::Refused);
         QCOMPARE(m_shown.size(), 1);
         QCOMPARE(m_shown.first().kind, ModalRequest::Kind::Dialog);
         QVERIFY2(m_shown.first().text.startsWith(QStringLiteral("380 (")), qPrintable(m_shown.first().text));

@@ -106,6 +106,7 @@ SmsService smstoolsService(const QString &name, const QString &base)
     service.name = name;
     service.type = SmsSettings::serviceTypeSmstools();
     service.outgoing = base + QStringLiteral("/outgoing");
+    service.checked = base + QStringLiteral("/checked");
     service.sent = base + QStringLiteral("/sent");
     service.failed = base + QStringLiteral("/failed");
     service.reports = base + QStringLiteral("/status-reports");
@@ -668,7 +669,7 @@ private slots:
         dialog.show();
 
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        for (const char *box : {"name", "outgoing", "sent", "failed", "reports", "countryCode"}) {
+        for (const char *box : {"name", "outgoing", "checked", "sent", "failed", "reports", "countryCode"}) {
             auto *edit = dialog.findChild<QLineEdit *>(QLatin1String(box));
             QVERIFY2(edit && !edit->text().isEmpty(), box);
             QVERIFY2(notShownWhole(edit).isEmpty(), qPrintable(notShownWhole(edit)));
@@ -721,7 +722,7 @@ private slots:
         QCOMPARE(outgoing->text(), shown.outgoing);
         QTRY_VERIFY2(free.contains(dialog.frameGeometry()), qPrintable(QStringLiteral("dialog %1,%2 %3x%4 on %5x%6")
             .arg(dialog.x()).arg(dialog.y()).arg(dialog.width()).arg(dialog.height()).arg(free.width()).arg(free.height())));
-        for (const char *box : {"name", "outgoing", "sent", "failed", "reports", "countryCode"}) {
+        for (const char *box : {"name", "outgoing", "checked", "sent", "failed", "reports", "countryCode"}) {
             auto *edit = dialog.findChild<QLineEdit *>(QLatin1String(box));
             QCOMPARE(edit->cursorPosition(), 0);
             if (whole)

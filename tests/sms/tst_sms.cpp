@@ -5,6 +5,7 @@
 #include "SmsState.h"
 #include "SmsSetupDialog.h"
 #include "SmstoolsFormat.h"
+#include "SmsdTake.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -20,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 #include <fcntl.h>
@@ -106,7 +109,7 @@ private slots:
         QVERIFY(m_dir->isValid());
         m_settings = m_dir->filePath(QStringLiteral("settings"));
         QDir root(m_dir->path());
-        for (const char *name : {"settings", "spool/outgoing", "spool/sent", "spool/failed", "spool/report"})
+        for (const char *name : {"settings", "spool/outgoing", "spool/checked", "spool/sent", "spool/failed", "spool/report"})
             QVERIFY(root.mkpath(QString::fromLatin1(name)));
         writeIni();
     }
@@ -719,45 +722,63 @@ private slots:
 
     void withdrawTakesBackOnlyWhatTheDaemonHasNotTaken_data()
     {
-        QTest::addColumn<QString>("daemon"); // what the daemon did with the file before
+        QTest::addColumn<QString>("lockedBy"); // another program's lock in Outgoing: "file", "link" or none
+        QTest::addColumn<int>("smsdHeldAt");   // the last of smsd's steps done before the withdrawal
         QTest::addColumn<bool>("withdrawn");
-        QTest::newRow("nothing: it lies untaken") << "nothing" << true;
-        QTest::newRow("locked it") << "locked" << false;
-        QTest::newRow("locked it through a link") << "locked by link" << false;
-        QTest::newRow("moved it to its queue") << "moved" << false;
+        QTest::addColumn<bool>("goesOut");     // smsd, going on, holds the whole message in checked
+        QTest::newRow("lies untaken") << "" << int(SmsdTake::NotBegun) << true << false;
+        QTest::newRow("another program locked it") << "file" << int(SmsdTake::NotBegun) << false << false;
+        // smsd's stat() follows the link and finds nothing: it takes the file, and we leave it.
+        QTest::newRow("another program locked it through a dangling link")
+            << "link" << int(SmsdTake::NotBegun) << false << true;
+        // smsd looked for a lock before ours was there, but its open comes after the unlink.
+        QTest::newRow("smsd read it, before its lock in checked") << "" << int(SmsdTake::Read) << true << false;
+        // Its lock in checked may come before or after its open: the message counts as taken,
+        // although here the open finds nothing and nothing goes out.
+        QTest::newRow("smsd locked it in checked") << "" << int(SmsdTake::LockedChecked) << false << false;
+        QTest::newRow("smsd opened it to copy") << "" << int(SmsdTake::Opened) << false << true;
+        QTest::newRow("smsd copied it, before its unlink") << "" << int(SmsdTake::Copied) << false << true;
+        QTest::newRow("smsd took it whole") << "" << int(SmsdTake::Done) << false << true;
     }
 
-    // The daemon takes a file by locking it ("<name>.LOCK") and moving it away; a file it has
-    // begun to take stays where it is, its lock too, and goes on waiting for its outcome.
+    // smsd, held between two of its steps, meets a withdrawal and then goes on: whatever it holds
+    // of the message goes out, and no such message is ever called withdrawn; a withdrawal that
+    // wins leaves smsd nothing. Taken, the message goes on waiting for its outcome. A file
+    // another program locked in Outgoing is left as it is.
     void withdrawTakesBackOnlyWhatTheDaemonHasNotTaken()
     {
-        QFETCH(QString, daemon);
+        QFETCH(QString, lockedBy);
+        QFETCH(int, smsdHeldAt);
         QFETCH(bool, withdrawn);
-        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("spool/checked")));
+        QFETCH(bool, goesOut);
         SmsComponent &sms = startComponent();
         const int index = sms.messageCreate(QStringLiteral("D1"), QStringLiteral("a"), QStringLiteral("+491711234567"));
         const QString name = onlyOutgoingFile();
         const QString file = QDir(spool(QStringLiteral("outgoing"))).filePath(name);
         const QString lock = file + QStringLiteral(".LOCK");
         const QByteArray bytes = readFile(file);
-        if (daemon == QLatin1String("locked"))
-            STOP_ON_FAILURE(writeFile(lock, "4711 GSM1\n"));
-        else if (daemon == QLatin1String("locked by link"))
+        if (lockedBy == QLatin1String("file"))
+            STOP_ON_FAILURE(writeFile(lock, "4711 other\n"));
+        else if (lockedBy == QLatin1String("link"))
             QCOMPARE(::symlink("/nonexistent", QFile::encodeName(lock).constData()), 0);
-        else if (daemon == QLatin1String("moved"))
-            QVERIFY(QFile::rename(file, spool(QStringLiteral("checked/")) + name));
-        QCOMPARE(sms.isUntaken(index), daemon == QLatin1String("nothing"));
+        SmsdTake smsd(spool(QStringLiteral("outgoing")), spool(QStringLiteral("checked")), name);
+        QVERIFY(smsd.to(SmsdTake::Step(smsdHeldAt)));
+        QCOMPARE(sms.isUntaken(index), lockedBy.isEmpty() && smsdHeldAt <= SmsdTake::Read);
 
         QCOMPARE(sms.withdraw(index), withdrawn);
         QCOMPARE(sms.isUntaken(index), false);
-        if (withdrawn) {
-            QCOMPARE(outgoingFiles(), QStringList());
-        } else if (daemon != QLatin1String("moved")) {
-            QCOMPARE(readFile(file), bytes);
-            QVERIFY(QFileInfo(lock).isSymLink() || QFileInfo(lock).isFile());
-            QCOMPARE(QDir(spool(QStringLiteral("outgoing"))).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), 2);
+        QCOMPARE(smsd.whole(), goesOut);
+        const QDir checked(spool(QStringLiteral("checked")));
+        QCOMPARE(checked.entryList(QDir::Files | QDir::System | QDir::Hidden), goesOut ? QStringList{name} : QStringList());
+        QCOMPARE(readFile(checked.filePath(name)), goesOut ? bytes : QByteArray());
+        const QStringList leftInOutgoing = QDir(spool(QStringLiteral("outgoing"))).entryList(QDir::Files | QDir::System | QDir::Hidden);
+        if (lockedBy.isEmpty()) {
+            QCOMPARE(leftInOutgoing, QStringList());
+        } else if (goesOut) {
+            QCOMPARE(leftInOutgoing, QStringList{name + QStringLiteral(".LOCK")});
         } else {
-            QCOMPARE(outgoingFiles(), QStringList());
+            QCOMPARE(leftInOutgoing, (QStringList{name, name + QStringLiteral(".LOCK")}));
+            QCOMPARE(readFile(file), bytes);
         }
         // What was taken still waits: its outcome is reported; a withdrawn one is forgotten.
         QVERIFY(sms.setReference(index, QStringLiteral("7")) != withdrawn);
@@ -785,13 +806,17 @@ private slots:
         QVERIFY(!sms.sameRecipient(untaken, QStringLiteral("Quiet"), number));
 
         daemonMoves(failedFile, QStringLiteral("failed"), "Failed: now\n");
-        const QString outgoing = spool(QStringLiteral("outgoing/"));
         QString takenFile;
+        QString otherFile;
         for (const QString &name : outgoingFiles()) {
             if (name.endsWith(u'-' + QString::number(taken)))
                 takenFile = name;
+            if (name.endsWith(u'-' + QString::number(other)))
+                otherFile = name;
         }
-        STOP_ON_FAILURE(writeFile(outgoing + takenFile + QStringLiteral(".LOCK"), "4711 GSM1\n"));
+        // smsd has copied it to checked and not yet unlinked it in Outgoing.
+        SmsdTake smsd(spool(QStringLiteral("outgoing")), spool(QStringLiteral("checked")), takenFile);
+        QVERIFY(smsd.to(SmsdTake::Copied));
         QSignalSpy sent(&sms, &SmsComponent::messageSent);
         sms.poll();
         QCOMPARE(sent.count(), 1);
@@ -807,8 +832,10 @@ private slots:
         QCOMPARE(waiting.keys().size(), 2);
         QCOMPARE(waiting.value(taken), QStringLiteral("17"));
         QCOMPARE(waiting.value(other), QStringLiteral("18"));
-        QCOMPARE(outgoingFiles().size(), 3); // the taken one, its lock and the other reference's
+        QCOMPARE(outgoingFiles(), QStringList{otherFile});
         QVERIFY(again.isUntaken(other));
+        QVERIFY(smsd.whole());
+        QCOMPARE(QDir(spool(QStringLiteral("checked"))).entryList(QDir::Files), QStringList{takenFile});
     }
 
     void indicesInUseElsewhereAreSkipped()
@@ -841,6 +868,10 @@ private slots:
         QTest::newRow("missing Outgoing")
             << QByteArray("[Services]\n1=D1\n[D1]\nType=smstools\nOutgoing=/nonexistent/out\n")
             << QStringList{QStringLiteral("SMS service D1: Outgoing folder missing or not writable: /nonexistent/out")};
+        // Without it a withdrawal cannot tell what the daemon has begun to send.
+        QTest::newRow("missing checked folder")
+            << QByteArray("[Services]\n1=D1\n[D1]\nType=smstools\nOutgoing=" + outgoing + "\nChecked=/nonexistent/checked\n")
+            << QStringList{QStringLiteral("SMS service D1: checked folder missing or not searchable: /nonexistent/checked")};
     }
 
     void settingsProblemsAreNamed()
@@ -891,7 +922,15 @@ private slots:
         dialog.removeCurrentService();
         dialog.addService();
         dialog.findChild<QLineEdit *>(QStringLiteral("name"))->setText(QStringLiteral("Notfall"));
+        auto *checked = dialog.findChild<QLineEdit *>(QStringLiteral("checked"));
+        QCOMPARE(checked->text(), QString());
+        const auto labels = dialog.findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [&](const QLabel *label) {
+            return label->text() == QStringLiteral("Geprüft:") && label->buddy() == checked;
+        }));
         dialog.findChild<QLineEdit *>(QStringLiteral("outgoing"))->setText(QStringLiteral("/var/spool/sms/outgoing"));
+        QCOMPARE(checked->placeholderText(), QStringLiteral("/var/spool/sms/checked"));
+        checked->setText(QStringLiteral("/var/spool/sms/geprueft"));
         dialog.findChild<QCheckBox *>(QStringLiteral("report"))->setChecked(false);
         dialog.accept();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -903,6 +942,10 @@ private slots:
         QCOMPARE(saved.service(QStringLiteral("O2"))->report, false);
         QCOMPARE(saved.service(QStringLiteral("Notfall"))->report, false);
         QCOMPARE(saved.service(QStringLiteral("Notfall"))->type, QStringLiteral("smstools"));
+        QCOMPARE(saved.service(QStringLiteral("Notfall"))->checkedFolder(), QStringLiteral("/var/spool/sms/geprueft"));
+        // Not set: the daemon's checked folder beside Outgoing, and it stays unset.
+        QCOMPARE(saved.service(QStringLiteral("O2"))->checked, QString());
+        QCOMPARE(saved.service(QStringLiteral("O2"))->checkedFolder(), spool(QStringLiteral("checked")));
         const QByteArray ini = readFile(SmsSettings::pathIn(m_settings));
         QVERIFY(ini.contains("[Services]\n1=D1\n2=O2\n3=Notfall\n"));
         QVERIFY(!ini.contains("[Quiet]"));

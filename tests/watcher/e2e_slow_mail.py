@@ -10,12 +10,10 @@ has had exactly one e-mail, A's first.
 Runs headless (QT_QPA_PLATFORM=offscreen); needs nothing but python3 and the build.
 """
 import os
-import shutil
 import socketserver
 import sqlite3
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
@@ -92,7 +90,7 @@ class SlowSmtp(socketserver.ThreadingTCPServer):
 
 
 def prepare(db, folder, work, smtp_port):
-    spool = {name: os.path.join(work, "spool", name) for name in ("outgoing", "sent", "failed", "report")}
+    spool = {name: os.path.join(work, "spool", name) for name in ("outgoing", "checked", "sent", "failed", "report")}
     for path in spool.values():
         os.makedirs(path)
     with open(os.path.join(folder, "SMS.ini"), "w") as f:
@@ -177,24 +175,5 @@ def walk(args, work):
     return log_path
 
 
-def main():
-    import argparse
-    parser = argparse.ArgumentParser()
-    for option in ("program", "version", "cmake", "sqlite3", "schema", "seed", "make-database"):
-        parser.add_argument("--" + option, required=True)
-    args = parser.parse_args()
-    work = tempfile.mkdtemp(prefix="alarm-e2e-slow-mail-")
-    try:
-        walk(args, work)
-        print("PASS", flush=True)
-        return 0
-    except (AssertionError, TimeoutError) as e:
-        print("FAIL: %s" % e, flush=True)
-        e2e.print_log(os.path.join(work, "sentivo.log"))
-        return 1
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(e2e.headless_main("alarm-e2e-slow-mail-", walk, "sentivo.log"))

@@ -14,12 +14,20 @@ read from Meldungsevent.StatusSMS.
     refused          every AT+CMGS is answered +CMS ERROR: "Sendefehler", never "gesendet"
     daemon_stopped   the daemon is stopped while two events come in and are dispatched, then
                      started: no alarm reaches the modem more than once, both end "gesendet"
+    copied_then_ended  the daemon has copied the event's spool file to checked and is held (by
+                     strace) before it unlinks it in outgoing when the event ends (999): the
+                     watcher counts the message as taken, the daemon sends its copy once, and
+                     its delivery report still counts ("gesendet", 100)
+    ended_while_stopped  the daemon is stopped while an event comes in and ends (nobody on duty any
+                     more: "keine Bereitschaft", 999), then started: nothing reaches the modem and
+                     nothing is left in outgoing or checked
 
 In every case at most one spool file per event waits untaken in Outgoing, and none is left there
 once its event has ended. Skipped (77) only where smsd is not installed or python3 has no
-pseudo-terminals; runs headless (QT_QPA_PLATFORM=offscreen).
+pseudo-terminals (and copied_then_ended where strace is not); runs headless (QT_QPA_PLATFORM=offscreen).
 """
 import argparse
+import json
 import os
 import shutil
 import signal
@@ -42,11 +50,12 @@ TEXT_A = "Störung Kühlhaus"
 TEXT_B = "Kessel B Alarm"
 FON = "0170 1234567"
 NUMBER = "491701234567"  # FON with CountryCode 49, as the watcher writes it into To:
-SENT, SEND_ERROR = 100, -1
+SENT, SEND_ERROR, NOBODY_ON_DUTY = 100, -1, 999
 # A dispatch period longer than the daemon takes to send and report and the watcher to read the
 # report (every 5 s): an SMS that reached its outcome is not queued a second time.
 LONG_DISPATCH_S = 20
 SHORT_DISPATCH_S = 2
+HELD_S = 8  # how long the daemon's unlink in outgoing is held in copied_then_ended
 RETRY_LIMIT = 3
 SPOOL_FOLDERS = ("outgoing", "checked", "sent", "failed", "report", "incoming", "stats")
 
@@ -65,6 +74,7 @@ class Smsd:
         self.log = os.path.join(root, "smsd.log")
         self.output = os.path.join(root, "smsd.out")
         self.process = None
+        self.traced = False
         with open(self.conf, "w") as f:
             f.write(self.config(device))
 
@@ -85,10 +95,12 @@ class Smsd:
                 "incoming = yes\n"
                 "report = yes\n" % (self.log, device))
 
-    def start(self):
+    def start(self, under=()):
+        """`under`: a command that runs the daemon as its child (strace)."""
+        self.traced = bool(under)
         with open(self.output, "ab") as out:
             self.process = subprocess.Popen(
-                [SMSD, "-t", "-c" + self.conf, "-p" + self.pidfile, "-i" + self.infofile],
+                list(under) + [SMSD, "-t", "-c" + self.conf, "-p" + self.pidfile, "-i" + self.infofile],
                 stdin=subprocess.DEVNULL, stdout=out, stderr=out, start_new_session=True)
 
     def running(self):
@@ -99,7 +111,10 @@ class Smsd:
         if self.process is None:
             return
         if self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
+            if self.traced:  # the daemon, not only its tracer
+                os.killpg(self.process.pid, signal.SIGTERM)
+            else:
+                self.process.send_signal(signal.SIGTERM)
             try:
                 self.process.wait(20)
             except subprocess.TimeoutExpired:
@@ -450,18 +465,105 @@ def case_daemon_stopped(args, work):
         raise
 
 
+def nobody_on_duty(run):
+    """The roster empties: the next dispatch ends every open event ("keine Bereitschaft", 999)."""
+    with sqlite3.connect(run.db, timeout=10) as cn:
+        cn.execute("DELETE FROM Einsatz")
+
+
+def left_with_the_daemon(run, problems):
+    """Anything at all still in outgoing or checked (a file, a lock, a temporary) is a problem."""
+    for name in ("outgoing", "checked"):
+        left = sorted(os.listdir(run.smsd.folders[name]))
+        if left:
+            problems.append("left in %s: %s" % (name, left))
+
+
+def one_delivered_event(args, work, body):
+    """A run of TEXT_A alone, every SMS delivered, dispatch every SHORT_DISPATCH_S: body(run)
+    gives the problems."""
+    run = Run(args, work, gsm_modem.always(("accept", gsm_modem.DELIVERED, 1.5)), SHORT_DISPATCH_S, [TEXT_A])
+    try:
+        return run, body(run)
+    except BaseException:
+        run.close()
+        raise
+
+
+def case_ended_while_stopped(args, work):
+    def body(run):
+        run.smsd.start()
+        wait_for_modem_ready(run)
+        run.smsd.stop()
+        run.start_sentivo()
+        run.raise_events()
+        e2e.wait_for("the event's spool file", lambda: run.watch.first_seen(TEXT_A), SHORT_DISPATCH_S + 10)
+        nobody_on_duty(run)
+        e2e.wait_for("the event's end", lambda: run.status(TEXT_A) == NOBODY_ON_DUTY, SHORT_DISPATCH_S + 10)
+        # The daemon's main process looks into outgoing every second; give it a few looks.
+        run.smsd.start()
+        wait_for_modem_ready(run)
+        time.sleep(6)
+        problems = []
+        if run.modem.snapshot():
+            problems.append("%d message(s) reached the modem after the event ended" % len(run.modem.snapshot()))
+        left_with_the_daemon(run, problems)
+        if run.status(TEXT_A) != NOBODY_ON_DUTY:
+            problems.append("the event's StatusSMS became %s" % run.status(TEXT_A))
+        return problems
+    return one_delivered_event(args, work, body)
+
+
+def case_copied_then_ended(args, work):
+    def body(run):
+        # The first message's spool file is "sentivo-<instance>-<last index + 1>": known once the
+        # watcher has started, so the daemon's unlink of just that file can be held.
+        run.start_sentivo()
+        with open(os.path.join(run.folder, "SMS.state")) as f:
+            state = json.load(f)
+        name = "sentivo-%s-%d" % (state["instance"], state["lastIndex"] + 1)
+        outgoing, checked = run.smsd.folders["outgoing"], run.smsd.folders["checked"]
+        run.smsd.start(("strace", "-o", os.path.join(work, "strace.log"), "-P", os.path.join(outgoing, name),
+                        "-e", "trace=unlink", "-e", "inject=unlink:delay_enter=%d" % (HELD_S * 1000000)))
+        wait_for_modem_ready(run)
+        run.raise_events()
+        e2e.wait_for("the daemon's copy in checked while the file still lies in outgoing",
+                     lambda: os.path.exists(os.path.join(checked, name)) and os.path.exists(os.path.join(outgoing, name)),
+                     SHORT_DISPATCH_S + 15)
+        nobody_on_duty(run)
+        problems = []
+        e2e.wait_for("the event's end", lambda: run.status(TEXT_A) in (NOBODY_ON_DUTY, SENT), SHORT_DISPATCH_S + 5)
+        if os.path.exists(os.path.join(outgoing, name)):
+            problems.append("the daemon's unlink was not held until the event ended")
+        try:
+            e2e.wait_for("the delivery report", lambda: run.status(TEXT_A) == SENT, HELD_S + 20)
+        except TimeoutError as e:
+            problems.append("%s; StatusSMS seen %s" % (e, run.statuses[TEXT_A]))
+        time.sleep(3)  # anything else on its way to the modem arrives
+        if run.modem.count(TEXT_A) != 1:
+            problems.append("the alarm reached the modem %d times" % run.modem.count(TEXT_A))
+        left_with_the_daemon(run, problems)
+        return problems
+    return one_delivered_event(args, work, body)
+
+
 CASES = {
     "delivered": case_delivered,
     "failure_reports": case_failure_reports,
     "refused": case_refused,
     "daemon_stopped": case_daemon_stopped,
+    "ended_while_stopped": case_ended_while_stopped,
+    "copied_then_ended": case_copied_then_ended,
 }
 
 
-def unavailable():
-    """Why smsd cannot be run here, or None."""
+
+def unavailable(cases):
+    """Why these cases cannot be run here, or None."""
     if not os.access(SMSD, os.X_OK):
         return "smsd (Debian package smstools) is not installed"
+    if "copied_then_ended" in cases and not shutil.which("strace"):
+        return "strace (Debian package strace) is not installed"
     try:
         master, slave = os.openpty()
         os.close(master)
@@ -510,10 +612,11 @@ def main():
     parser.add_argument("--keep", action="store_true", help="keep the temporary folders")
     parser.add_argument("--verbose", action="store_true", help="print the logs of a failed case")
     args = parser.parse_args()
-    reason = unavailable()
+    cases = args.case or list(CASES)
+    reason = unavailable(cases)
     if reason:
         return e2e.skip(reason)
-    results = [run_case(args, name) for name in (args.case or list(CASES))]
+    results = [run_case(args, name) for name in cases]
     passed = sum(results)
     print("%d passed, %d failed" % (passed, len(results) - passed), flush=True)
     return 0 if all(results) else 1

@@ -1,13 +1,16 @@
 #include "EditGrid.h"
 #include "GridDropDown.h"
 #include "GridKeyHook.h"
+#include "GridMouse.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
@@ -592,6 +595,207 @@ private slots:
         list.closeUp();
     }
 
+    // The active cell of a column with a list shows a button at its right end; a click on it
+    // opens the list beside the cell, a click on a row picks it as typing would: one change.
+    void dropDownButtonOpensTheListAndAClickPicks_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("cell selected") << false;
+        QTest::newRow("cell editor open") << true;
+    }
+
+    void dropDownButtonOpensTheListAndAClickPicks()
+    {
+        QFETCH(bool, editing);
+        GridDropDown list(&grid());
+        list.setColumns({QStringLiteral("Name")});
+        list.addRow({QStringLiteral("Ping")});
+        list.addRow({QStringLiteral("Datei")});
+        grid().setColumnDropDown(2, &list);
+        clickCell(grid(), 0, 2);
+        if (editing)
+            press(grid(), Qt::Key_F2);
+        m_log.take();
+
+        QAbstractButton *button = grid().dropDownButton();
+        QVERIFY(button->isVisible());
+        const QRect cell = grid().visualRect(grid().currentIndex());
+        QVERIFY(cell.contains(button->geometry()));
+        QCOMPARE(button->geometry().right(), cell.right());
+        QVERIFY(button->width() < cell.width());
+        if (editing) {
+            QVERIFY(grid().cellEditor());
+            QVERIFY(!grid().cellEditor()->geometry().intersects(button->geometry())); // the button is not covered
+        }
+        QAccessibleInterface *readable = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(readable);
+        QCOMPARE(readable->text(QAccessible::Name), QStringLiteral("Liste öffnen"));
+        QVERIFY(!button->toolTip().isEmpty());
+
+        GridMouse::clickDropButton(grid());
+        QVERIFY(list.isDroppedDown());
+        const QRect shown = list.geometry();
+        const QRect beside(grid().viewport()->mapToGlobal(cell.topLeft()), cell.size());
+        QCOMPARE(shown.top(), beside.bottom() + 1);
+        QCOMPARE(shown.left(), beside.left());
+        QVERIFY(m_log.take().isEmpty());
+
+        GridMouse::clickListRow(list, QStringLiteral("Datei"));
+        QVERIFY(!list.isDroppedDown());
+        QCOMPARE(grid().cellText(0, 2), QStringLiteral("Datei"));
+        QCOMPARE(m_log.take(), (QStringList{QStringLiteral("RowEditStarted 0"), QStringLiteral("Change")}));
+        QCOMPARE(grid().rowBeforeEdit().value(2), QStringLiteral("alpha"));
+    }
+
+    // A column with a list is as wide as its values and the button beside them: the active cell
+    // shows its value whole, as a combo box does.
+    void dropDownColumnShowsValuesWholeBesideTheButton_data()
+    {
+        QTest::addColumn<bool>("asSample");
+        QTest::newRow("a typical value") << true;
+        QTest::newRow("a row's value") << false;
+    }
+
+    void dropDownColumnShowsValuesWholeBesideTheButton()
+    {
+        QFETCH(bool, asSample);
+        const QString value = QStringLiteral("Rechner antwortet nicht mehr");
+        GridDropDown list(&grid());
+        list.setColumns({QStringLiteral("Name")});
+        grid().setColumnDropDown(2, &list);
+        if (asSample)
+            grid().columnFit().setSamples(2, {value});
+        else
+            grid().setCellText(1, 2, value);
+        grid().fitColumns();
+        clickCell(grid(), 1, 2);
+        QVERIFY(grid().dropDownButton()->isVisible());
+        QVERIFY(grid().columnWidth(2) - grid().dropDownButton()->width() >= grid().columnFit().textWidth(value));
+    }
+
+    // The button stands only on a cell whose list can be opened and written from.
+    void dropDownButtonOnlyWhereAListOpens_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("column with a list") << 2 << QString() << true;
+        QTest::newRow("column without a list") << 1 << QString() << false;
+        QTest::newRow("locked column") << 2 << QStringLiteral("locked") << false;
+        QTest::newRow("no updates allowed") << 2 << QStringLiteral("read-only") << false;
+        QTest::newRow("after a reload") << 2 << QStringLiteral("reloaded") << false;
+    }
+
+    void dropDownButtonOnlyWhereAListOpens()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, state);
+        QFETCH(bool, shown);
+        GridDropDown list(&grid());
+        list.setColumns({QStringLiteral("Name")});
+        list.addRow({QStringLiteral("Ping")});
+        grid().setColumnDropDown(2, &list);
+        clickCell(grid(), 1, column);
+        if (state == QStringLiteral("locked"))
+            grid().setColumnLocked(2, true);
+        else if (state == QStringLiteral("read-only"))
+            grid().setAllowUpdate(false);
+        else if (state == QStringLiteral("reloaded"))
+            grid().removeAll();
+        QCOMPARE(grid().dropDownButton()->isVisible(), shown);
+        // Leaving the cell takes the button away.
+        clickCell(grid(), 0, 1);
+        QVERIFY(!grid().dropDownButton()->isVisible());
+    }
+
+    // A row's context menu, from its header or one of its cells, deletes as the Delete key does:
+    // the rows selected through their headers when the click is on one of them, else the
+    // clicked row; the same handlers and the same question.
+    void rowMenuDeletesAsTheDeleteKey_data()
+    {
+        QTest::addColumn<bool>("onHeader");
+        QTest::addColumn<QList<int>>("selected"); // through the row headers first
+        QTest::addColumn<int>("clicked");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QStringList>("rowsAfter");
+        QTest::addColumn<QString>("asked");
+        const QString a = QStringLiteral("1|10|alpha|-1"), b = QStringLiteral("2|20|beta|0"), c = QStringLiteral("3|30|gamma|0");
+        QTest::newRow("a cell's row") << false << QList<int>{} << 1 << true << QStringList{a, c} << QStringLiteral("BeforeDelete 1");
+        QTest::newRow("a header's row") << true << QList<int>{} << 1 << true << QStringList{a, c} << QStringLiteral("BeforeDelete 1");
+        QTest::newRow("header in the selection") << true << QList<int>{0, 2} << 2 << true << QStringList{b}
+                                                 << QStringLiteral("BeforeDelete 0,2");
+        QTest::newRow("cell in the selection") << false << QList<int>{0, 2} << 0 << true << QStringList{b}
+                                               << QStringLiteral("BeforeDelete 0,2");
+        QTest::newRow("cell outside the selection") << false << QList<int>{0, 2} << 1 << true << QStringList{a, c}
+                                                    << QStringLiteral("BeforeDelete 1");
+        QTest::newRow("question refused") << false << QList<int>{} << 1 << false << QStringList{a, b, c}
+                                          << QStringLiteral("BeforeDelete 1");
+    }
+
+    void rowMenuDeletesAsTheDeleteKey()
+    {
+        QFETCH(bool, onHeader);
+        QFETCH(QList<int>, selected);
+        QFETCH(int, clicked);
+        QFETCH(bool, answer);
+        QFETCH(QStringList, rowsAfter);
+        QFETCH(QString, asked);
+        int prompts = 0;
+        grid().setDeletePrompt([&](int) {
+            ++prompts;
+            return answer;
+        });
+        for (int i = 0; i < selected.size(); ++i)
+            QTest::mouseClick(grid().verticalHeader()->viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier,
+                              GridMouse::rowHeaderRect(grid(), selected.at(i)).center());
+        m_log.take();
+        if (onHeader)
+            GridMouse::rightClickRowHeader(grid(), clicked);
+        else
+            GridMouse::rightClickCell(grid(), clicked, 2);
+        QMenu *menu = GridMouse::shownMenu();
+        QVERIFY(menu);
+        QVERIFY(GridMouse::entry(menu, QStringLiteral("Zeile löschen"))->isEnabled());
+        QVERIFY(gridRows(grid()).size() == 3 && m_log.take().filter(QStringLiteral("Delete")).isEmpty());
+        GridMouse::clickEntry(menu, QStringLiteral("Zeile löschen"));
+        QVERIFY(!menu->isVisible());
+        QCOMPARE(gridRows(grid()), rowsAfter);
+        QCOMPARE(m_log.events.value(0), asked);
+        QCOMPARE(prompts, 1);
+        QCOMPARE(m_log.events.contains(QStringLiteral("AfterDelete")), answer);
+    }
+
+    // A new row that its handlers do not let go (incomplete) is dropped through its own menu; a
+    // click on another row is refused as a left click would be and opens no menu. The add-row
+    // nobody typed in offers nothing to delete.
+    void rowMenuDropsAHalfFilledNewRow()
+    {
+        m_log.vetoUpdate = true;
+        grid().setDeletePrompt([](int) { return true; });
+        clickCell(grid(), 3, 1);
+        GridMouse::rightClickRowHeader(grid(), 3);
+        QMenu *menu = GridMouse::shownMenu();
+        QVERIFY(menu);
+        QVERIFY(!GridMouse::entry(menu, QStringLiteral("Zeile löschen"))->isEnabled());
+        menu->close();
+
+        type(grid(), QStringLiteral("40"));
+        QVERIFY(grid().isRowEditing());
+        GridMouse::rightClickCell(grid(), 0, 2);
+        QVERIFY(!GridMouse::shownMenu());
+        QCOMPARE(grid().row(), 3);
+        m_log.take();
+        GridMouse::rightClickCell(grid(), 3, 2);
+        menu = GridMouse::shownMenu();
+        QVERIFY(menu);
+        GridMouse::clickEntry(menu, QStringLiteral("Zeile löschen"));
+        QVERIFY(!grid().isRowEditing());
+        QCOMPARE(grid().rows(), 3);
+        QCOMPARE(grid().rowValues(3), QStringList(4, QString()));
+        QVERIFY(m_log.events.contains(QStringLiteral("AfterDelete")));
+        QVERIFY(!m_log.events.contains(QStringLiteral("BeforeUpdate")));
+    }
+
     // A cell's whole text reaches its editor, however long: a key typed there keeps it.
     void editorShowsALongCellWhole()
     {
@@ -682,6 +886,17 @@ private slots:
         const QStringList events = m_log.take();
         QVERIFY(events.contains(QStringLiteral("HeadClick 1")));
         QVERIFY(events.contains(QStringLiteral("BtnClick 2")));
+    }
+
+    // Only the left button presses a button cell; the right one is the row's menu's.
+    void rightButtonPressesNoButtonCell()
+    {
+        grid().setColumnStyle(2, GridColumnStyle::Button);
+        clickCell(grid(), 1, 2);
+        m_log.take();
+        const QRect rect = grid().visualRect(grid().model()->index(1, 2));
+        QTest::mouseClick(grid().viewport(), Qt::RightButton, Qt::NoModifier, rect.center());
+        QVERIFY(!m_log.take().contains(QStringLiteral("BtnClick 2")));
     }
 
     void cellsReachAssistiveTechnology()
