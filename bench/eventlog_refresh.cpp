@@ -1,6 +1,6 @@
 // Refresh of the event log (query plus grid fill) beside a bare sqlite3_step loop over the same
-// statement on the same file, for 100,000 and 1,000,000 events, and the refresh that finds the
-// database unchanged; then the resident memory of the process with the last grid shown against
+// statement on the same file, for 100,000 and 1,000,000 events, the refresh that finds the
+// database unchanged, and the refresh after one new event (every row moves down one); then the resident memory of the process with the last grid shown against
 // the raw text bytes of its rows.
 //
 //   bench_eventlog_refresh [events ...]
@@ -192,8 +192,8 @@ int main(int argc, char *argv[])
     grid.show();
     QCoreApplication::processEvents();
 
-    std::printf("%10s %12s %14s %8s %16s %14s   (best of %d rounds)\n", "events", "raw loop ms", "refresh ms",
-                "ratio", "record set ms", "unchanged ms", Rounds);
+    std::printf("%10s %12s %14s %8s %16s %14s %14s   (best of %d rounds)\n", "events", "raw loop ms", "refresh ms",
+                "ratio", "record set ms", "unchanged ms", "new event ms", Rounds);
     RawResult lastRaw;
     qint64 residentBefore = 0;
     try {
@@ -208,6 +208,7 @@ int main(int argc, char *argv[])
             double ourBest = 1e300;
             double queryBest = 1e300;
             double unchangedBest = 1e300;
+            double newEventBest = 1e300;
             for (int round = 0; round < Rounds; ++round) {
                 raw = rawLoop(path);
                 rawBest = std::min(rawBest, raw.ms);
@@ -215,11 +216,14 @@ int main(int argc, char *argv[])
                 ourBest = std::min(ourBest, refresh(cn, grid));
                 queryBest = std::min(queryBest, queryOnly(cn));
                 unchangedBest = std::min(unchangedBest, unchangedRefresh(cn, stamp, grid));
+                cn.execute(QStringLiteral("INSERT INTO Meldungsevent (Meldungstext, Status, Zeitstempel, StatusSMS, "
+                                          "StatusEMail, GesendetAn) VALUES ('neu', 0, '01.03.2024 12:00:00 ', 0, 0, '')"));
+                newEventBest = std::min(newEventBest, refresh(cn, grid));
             }
-            if (grid.rows() != raw.rows)
+            if (grid.rows() != raw.rows + 1)
                 throw std::runtime_error("the grid does not hold every row");
-            std::printf("%10d %12.1f %14.1f %7.2fx %16.1f %14.3f\n", events, rawBest, ourBest, ourBest / rawBest,
-                        queryBest, unchangedBest);
+            std::printf("%10d %12.1f %14.1f %7.2fx %16.1f %14.3f %14.1f\n", events, rawBest, ourBest, ourBest / rawBest,
+                        queryBest, unchangedBest, newEventBest);
             lastRaw = raw;
             lastRaw.ms = rawBest;
             cn.close();

@@ -56,6 +56,8 @@ bool EventLog::FillErrorGrid(Recordset &recData, DataGrid &grdError, const QStri
             const int statusSms = recData.fieldIndex(QStringLiteral("StatusSMS"));
             const int statusEMail = recData.fieldIndex(QStringLiteral("StatusEMail"));
             const int gesendetAn = recData.fieldIndex(QStringLiteral("GesendetAn"));
+            // The event's ID keeps the user's place in the grid over refreshes.
+            const int id = recData.fieldIndex(QStringLiteral("ID"));
             const QString separator = grdError.fieldSeparator();
             QString line; // one buffer for every row: a million rows are a million allocations less
             while (!recData.isEOF()) {
@@ -69,7 +71,10 @@ bool EventLog::FillErrorGrid(Recordset &recData, DataGrid &grdError, const QStri
                 line += shownText(DeliveryStatus::eMailText(recData.value(statusEMail)), separator);
                 line += separator;
                 line += shownText(recData.value(gesendetAn).toString(), separator);
-                grdError.addItem(line);
+                if (id >= 0)
+                    grdError.addItem(line, recData.value(id).toLongLong());
+                else
+                    grdError.addItem(line);
                 recData.moveNext();
             }
         }

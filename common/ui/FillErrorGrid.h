@@ -18,6 +18,9 @@ void PrepareErrorGrid(DataGrid &grdError);
 // while the lines go in. `holder` is the window that holds the routine ("SVMain", "frmError"):
 // the routine records itself and reports its errors under that name.
 //
+// Each line carries its event's ID as its key, so the grid keeps the user's selection and the
+// rows in view over a refill, and a refill that brings the same lines changes nothing shown.
+//
 // A forward-only record set is read from its current row (a fresh one stands on its first);
 // any other is moved to its first row. A closed or empty record set leaves the grid empty.
 // False when an error ended the filling (the grid may then hold only part of the rows).

@@ -2,11 +2,16 @@
 
 #include "DataGridModel.h"
 #include "GridColumnFit.h"
+#include "GridPlace.h"
 
 #include <QTableView>
 
 // A grid in unbound mode: columns with captions, lines added as one text split at the field
 // separator, a redraw switch for bulk filling. Editing features come with the editors.
+//
+// Lines added with a key keep the user's place over a refill (GridPlace): the selected rows and
+// the rows in view are found again by their keys. A refill with the rows shown already changes
+// nothing on the screen.
 class DataGrid : public QTableView
 {
     Q_OBJECT
@@ -27,6 +32,7 @@ public:
     bool redraw() const { return m_model->redraw(); }
     void removeAll() { m_model->removeAll(); }
     void addItem(const QString &line) { m_model->addItem(line); }
+    void addItem(const QString &line, qint64 key) { m_model->addItem(line, key); }
     void refresh() { viewport()->update(); }
 
     // Rows held, also while redrawing is off.
@@ -43,5 +49,6 @@ protected:
 private:
     DataGridModel *m_model;
     GridColumnFit *m_fit = nullptr;
+    GridPlace m_place;
     QString m_caption;
 };

@@ -1,6 +1,7 @@
 #include "EditGrid.h"
 
 #include "CentredCheck.h"
+#include "CutCellToolTip.h"
 #include "GridDropButton.h"
 #include "GridDropDown.h"
 
@@ -135,6 +136,7 @@ EditGrid::EditGrid(QWidget *parent) : QTableView(parent), m_model(new EditGridMo
     delete old;
     setItemDelegate(new EditGridDelegate(this));
     m_fit = new GridColumnFit(this);
+    CutCellToolTip::install(this);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     // No SelectedClicked: its delayed start swallows keys typed right after a click.
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);

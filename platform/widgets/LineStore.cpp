@@ -10,6 +10,51 @@ void LineStore::clear()
     m_offsets.clear();
 }
 
+void LineStore::release()
+{
+    decltype(m_pool)().swap(m_pool);
+    decltype(m_offsets)().swap(m_offsets);
+}
+
+void LineStore::copyFrom(const LineStore &other)
+{
+    m_pool.assign(other.m_pool.begin(), other.m_pool.end());
+    m_offsets = other.m_offsets;
+}
+
+void LineStore::copyPrefix(const LineStore &other, std::size_t lines)
+{
+    lines = std::min(lines, other.size());
+    const std::size_t bytes = lines == other.size() ? other.m_pool.size() : std::size_t(other.m_offsets[lines]);
+    m_pool.assign(other.m_pool.begin(), other.m_pool.begin() + std::ptrdiff_t(bytes));
+    m_offsets.assign(other.m_offsets.begin(), other.m_offsets.begin() + std::ptrdiff_t(lines));
+}
+
+void LineStore::truncate(std::size_t lines)
+{
+    if (lines >= m_offsets.size())
+        return;
+    m_pool.resize(std::size_t(m_offsets[lines]));
+    m_offsets.resize(lines);
+}
+
+bool LineStore::sameLine(std::size_t line, const LineStore &other, std::size_t otherLine) const
+{
+    if (line >= size() || otherLine >= other.size())
+        return false;
+    const std::size_t begin = m_offsets[line];
+    const std::size_t length = lineEnd(line) - begin;
+    const std::size_t otherBegin = other.m_offsets[otherLine];
+    return other.lineEnd(otherLine) - otherBegin == length
+        && std::memcmp(m_pool.data() + begin, other.m_pool.data() + otherBegin, length) == 0;
+}
+
+void LineStore::swap(LineStore &other) noexcept
+{
+    m_pool.swap(other.m_pool);
+    m_offsets.swap(other.m_offsets);
+}
+
 void LineStore::reserve(std::size_t lines, std::size_t bytes)
 {
     m_offsets.reserve(lines);

@@ -40,7 +40,18 @@ class LineStore
 {
 public:
     void clear();
+    // Gives the memory back (clear() keeps it for the next filling).
+    void release();
     void reserve(std::size_t lines, std::size_t bytes);
+    void copyFrom(const LineStore &other);
+    // The first `lines` lines of `other`, in place of these.
+    void copyPrefix(const LineStore &other, std::size_t lines);
+    // Keeps the first `lines` lines.
+    void truncate(std::size_t lines);
+    std::size_t textBytes() const { return m_pool.size(); }
+    bool sameLines(const LineStore &other) const { return m_offsets == other.m_offsets && m_pool == other.m_pool; }
+    bool sameLine(std::size_t line, const LineStore &other, std::size_t otherLine) const;
+    void swap(LineStore &other) noexcept;
     // Stores the fields of `line` split at `separator`, at most `fieldCount` of them (surplus text
     // stays in the last field); missing fields are empty.
     void append(const QString &line, const QString &separator, int fieldCount);
@@ -49,6 +60,11 @@ public:
     std::size_t bytes() const { return m_pool.capacity() + m_offsets.capacity() * sizeof(std::uint64_t); }
 
 private:
+    std::size_t lineEnd(std::size_t line) const
+    {
+        return line + 1 < m_offsets.size() ? std::size_t(m_offsets[line + 1]) : m_pool.size();
+    }
+
     // Fields inside a line are separated by the unit separator, which a grid line never holds.
     static constexpr char Unit = '\x1f';
     std::vector<char, UninitialisedAllocator<char>> m_pool;

@@ -44,6 +44,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -156,6 +158,8 @@ private slots:
 
     void eventLogShowsNewRowsAtRefresh();
     void eventLogKeepsItsRowsWhenARefreshFails();
+    void eventLogRefreshKeepsTheUsersPlace();
+    void eventLogRefreshWithoutChangeLeavesTheScreenAlone();
 
 private:
     QString databasePath() const { return m_folder->path() + QStringLiteral("/database/alarm.db"); }
@@ -1358,6 +1362,115 @@ void TestAdmin::eventLogKeepsItsRowsWhenARefreshFails()
     QCOMPARE(events.grdMess()->rows(), 1);
     QCOMPARE(events.grdMess()->cellText(0, 1), QStringLiteral("bleibt"));
     QVERIFY(events.tmrErrorRefresh()->isActive());
+}
+
+namespace {
+
+// Events `from` to `to`, each with its ID in its text ("Ereignis 7").
+void storeEvents(const std::function<void(const QString &)> &sql, int from, int to)
+{
+    QStringList rows;
+    for (int n = from; n <= to; ++n)
+        rows.append(QStringLiteral("(%1, '2026-12-17 08:00:00', 'Ereignis %1', 0, 0, 0, '')").arg(n));
+    sql(QStringLiteral("INSERT INTO Meldungsevent (ID, Zeitstempel, Meldungstext, Status, StatusSMS, StatusEMail, "
+                       "GesendetAn) VALUES ")
+        + rows.join(QStringLiteral(", ")));
+}
+
+QString eventText(const DataGrid &grid, int row)
+{
+    return grid.cellText(row, 1);
+}
+
+// Opens the event-log window at a size that shows part of its rows.
+bool openEventLog(frmError &events)
+{
+    events.resize(700, 400);
+    events.Form_Load();
+    events.show();
+    return QTest::qWaitForWindowExposed(&events);
+}
+
+}
+
+// The user clicked an event and scrolled down; a new event comes in above them and the status of
+// the clicked one changes: the same event stays selected and the same rows stay in view.
+void TestAdmin::eventLogRefreshKeepsTheUsersPlace()
+{
+    gConnectionString = databasePath();
+    const auto sqlRun = [this](const QString &statement) { sql(statement); };
+    storeEvents(sqlRun, 1, 60);
+    frmError events;
+    QVERIFY(openEventLog(events));
+    DataGrid &grid = *events.grdMess();
+    QCOMPARE(grid.rows(), 60);
+
+    grid.verticalScrollBar()->setValue(20);
+    const int topBefore = grid.rowAt(0);
+    QVERIFY(topBefore > 0);
+    const QString top = eventText(grid, topBefore);
+    const int clicked = topBefore + 3;
+    const QString selected = eventText(grid, clicked);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(clicked, 1)).center());
+    QCOMPARE(grid.selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(eventText(grid, grid.selectionModel()->selectedRows().first().row()), selected);
+
+    storeEvents(sqlRun, 61, 61);
+    sql(QStringLiteral("UPDATE Meldungsevent SET StatusSMS = 100 WHERE Meldungstext = '%1'").arg(selected));
+    events.tmrErrorRefresh_Timer();
+
+    QCOMPARE(grid.rows(), 61);
+    QCOMPARE(eventText(grid, 0), QStringLiteral("Ereignis 61"));
+    const QModelIndexList rows = grid.selectionModel()->selectedRows();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(eventText(grid, rows.first().row()), selected);
+    QCOMPARE(grid.cellText(rows.first().row(), 2), QStringLiteral("gesendet"));
+    QCOMPARE(eventText(grid, grid.selectionModel()->currentIndex().row()), selected);
+    QCOMPARE(eventText(grid, grid.rowAt(0)), top);
+
+    // Scrolled to the top, the user sees the newest event come in.
+    grid.verticalScrollBar()->setValue(0);
+    storeEvents(sqlRun, 62, 62);
+    events.tmrErrorRefresh_Timer();
+    QCOMPARE(grid.rowAt(0), 0);
+    QCOMPARE(eventText(grid, 0), QStringLiteral("Ereignis 62"));
+    QCOMPARE(eventText(grid, grid.selectionModel()->selectedRows().first().row()), selected);
+    QVERIFY(m_modal->requests().isEmpty());
+}
+
+// A refresh that finds the events as shown touches neither the rows nor the view.
+void TestAdmin::eventLogRefreshWithoutChangeLeavesTheScreenAlone()
+{
+    gConnectionString = databasePath();
+    storeEvents([this](const QString &statement) { sql(statement); }, 1, 40);
+    frmError events;
+    QVERIFY(openEventLog(events));
+    DataGrid &grid = *events.grdMess();
+    grid.verticalScrollBar()->setValue(10);
+    grid.selectRow(15);
+    QAbstractItemModel *model = grid.model();
+    QSignalSpy resets(model, &QAbstractItemModel::modelAboutToBeReset);
+    QSignalSpy layouts(model, &QAbstractItemModel::layoutAboutToBeChanged);
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsAboutToBeInserted);
+    QSignalSpy removed(model, &QAbstractItemModel::rowsAboutToBeRemoved);
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    QList<int> widths;
+    for (int c = 0; c < grid.columnCount(); ++c)
+        widths.append(grid.columnWidth(c));
+
+    events.tmrErrorRefresh_Timer();
+
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(layouts.count(), 0);
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(removed.count(), 0);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(grid.verticalScrollBar()->value(), 10);
+    QCOMPARE(grid.selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(grid.selectionModel()->selectedRows().first().row(), 15);
+    for (int c = 0; c < grid.columnCount(); ++c)
+        QCOMPARE(grid.columnWidth(c), widths.at(c));
+    QVERIFY(m_modal->requests().isEmpty());
 }
 
 namespace {

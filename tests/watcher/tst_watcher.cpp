@@ -44,6 +44,7 @@ private slots:
     void refreshShowsNewEventsNewestFirst();
     void eventLogShowsStatusTextsWholeAndWidensItsTextColumns();
     void refreshIsNotStoppedByAWriter();
+    void refreshKeepsTheSelectedEvent();
     void refreshReloadsOnlyAChangedDatabase_data();
     void refreshReloadsOnlyAChangedDatabase();
     void startWithEmptySettings();
@@ -253,6 +254,27 @@ void TestWatcher::refreshShowsNewEventsNewestFirst()
     QCOMPARE(window->grdMess()->cellText(0, 2), QStringLiteral("Wiederhlg. 3"));
     QCOMPARE(window->grdMess()->cellText(0, 3), QStringLiteral("keine SMTP Daten"));
     QCOMPARE(window->grdMess()->cellText(1, 1), QStringLiteral("alt"));
+    QVERIFY(m_requests.isEmpty());
+}
+
+// The log shares the administration program's grid: a new event above the one the user clicked
+// leaves that one selected.
+void TestWatcher::refreshKeepsTheSelectedEvent()
+{
+    makeDatabase();
+    insertEvent(QStringLiteral("eins"), QStringLiteral("t1"), 0, 0, QString());
+    insertEvent(QStringLiteral("zwei"), QStringLiteral("t2"), 0, 0, QString());
+    const auto window = startedWindow();
+    DataGrid *grid = window->grdMess();
+    grid->selectRow(1);
+    QCOMPARE(grid->cellText(grid->selectionModel()->selectedRows().first().row(), 1), QStringLiteral("eins"));
+
+    insertEvent(QStringLiteral("drei"), QStringLiteral("t3"), 0, 0, QString());
+    window->ovtErrorRefresh_OnTimer();
+    QCOMPARE(grid->rows(), 3);
+    const QModelIndexList selected = grid->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(grid->cellText(selected.first().row(), 1), QStringLiteral("eins"));
     QVERIFY(m_requests.isEmpty());
 }
 

@@ -1,9 +1,11 @@
 #include "DataGrid.h"
+#include "EditGrid.h"
 #include "PopupPlacement.h"
 
 #include <QAbstractItemModelTester>
 #include <QDialog>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QtTest>
 
 class TestWidgets : public QObject
@@ -48,14 +50,17 @@ private slots:
         grid.setColumns({QStringLiteral("Zeitstempel"), QStringLiteral("Meldung")});
         grid.addItem(QStringLiteral("old\tline"));
         QSignalSpy inserted(grid.model(), &QAbstractItemModel::rowsInserted);
-        grid.setRedraw(false);
         QSignalSpy reset(grid.model(), &QAbstractItemModel::modelReset);
+        grid.setRedraw(false);
         grid.removeAll();
         for (int i = 0; i < 1000; ++i)
             grid.addItem(QStringLiteral("t%1\tm%1").arg(i));
         QCOMPARE(inserted.count(), 0);
+        QCOMPARE(reset.count(), 0);
         QCOMPARE(grid.rows(), 1000);
-        QCOMPARE(grid.model()->rowCount(), 0);
+        // Views keep what they show until redrawing comes back on.
+        QCOMPARE(grid.model()->rowCount(), 1);
+        QCOMPARE(grid.model()->data(grid.model()->index(0, 1)).toString(), QStringLiteral("line"));
         grid.setRedraw(true);
         QCOMPARE(reset.count(), 1);
         QCOMPARE(grid.model()->rowCount(), 1000);
@@ -63,6 +68,65 @@ private slots:
         QCOMPARE(grid.columnCaption(1), QStringLiteral("Meldung"));
         grid.removeAll();
         QCOMPARE(grid.model()->rowCount(), 0);
+    }
+
+    // A refill with redrawing off shows its rows in one reset, and in none when they are the rows
+    // shown, keys included.
+    void refillResetsOnlyWhenTheRowsChange_data()
+    {
+        QTest::addColumn<QStringList>("lines"); // "key:text"
+        QTest::addColumn<bool>("removeFirst");
+        QTest::addColumn<bool>("reset");
+        const QStringList shown = {QStringLiteral("3:c"), QStringLiteral("2:b"), QStringLiteral("1:a")};
+        QTest::newRow("the same") << shown << true << false;
+        QTest::newRow("a new one on top") << (QStringList{QStringLiteral("4:d")} + shown) << true << true;
+        QTest::newRow("one fewer at the end") << shown.mid(0, 2) << true << true;
+        QTest::newRow("none") << QStringList() << true << true;
+        QTest::newRow("one text changed") << QStringList{QStringLiteral("3:c"), QStringLiteral("2:B"), QStringLiteral("1:a")}
+                                          << true << true;
+        QTest::newRow("one key changed") << QStringList{QStringLiteral("3:c"), QStringLiteral("5:b"), QStringLiteral("1:a")}
+                                         << true << true;
+        QTest::newRow("one more at the end") << (shown + QStringList{QStringLiteral("0:z")}) << true << true;
+        QTest::newRow("added to the rows shown") << QStringList{QStringLiteral("0:z")} << false << true;
+        QTest::newRow("nothing added to them") << QStringList() << false << false;
+    }
+
+    void refillResetsOnlyWhenTheRowsChange()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(bool, removeFirst);
+        QFETCH(bool, reset);
+        DataGrid grid;
+        grid.setColumns({QStringLiteral("Text")});
+        const auto fill = [&grid](const QStringList &keyed) {
+            for (const QString &line : keyed)
+                grid.addItem(line.section(u':', 1), line.section(u':', 0, 0).toLongLong());
+        };
+        fill({QStringLiteral("3:c"), QStringLiteral("2:b"), QStringLiteral("1:a")});
+        QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy resets(grid.model(), &QAbstractItemModel::modelReset);
+        QSignalSpy others(grid.model(), &QAbstractItemModel::rowsInserted);
+        QStringList expected;
+        if (!removeFirst)
+            expected = {QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a")};
+        for (const QString &line : lines)
+            expected.append(line.section(u':', 1));
+
+        grid.setRedraw(false);
+        if (removeFirst)
+            grid.removeAll();
+        fill(lines);
+        QCOMPARE(grid.rows(), expected.size());
+        QCOMPARE(grid.model()->rowCount(), 3);
+        grid.setRedraw(true);
+
+        QCOMPARE(resets.count(), reset ? 1 : 0);
+        QCOMPARE(others.count(), 0);
+        QCOMPARE(grid.model()->rowCount(), expected.size());
+        for (int row = 0; row < expected.size(); ++row) {
+            QCOMPARE(grid.model()->data(grid.model()->index(row, 0)).toString(), expected.at(row));
+            QCOMPARE(grid.cellText(row, 0), expected.at(row));
+        }
     }
 
     // Every change, also switching redrawing off and on around others, keeps the model's
@@ -75,8 +139,9 @@ private slots:
         grid.setColumns({QStringLiteral("A"), QStringLiteral("B")});
         grid.addItem(QStringLiteral("a\tb"));
         grid.setRedraw(false);
-        QCOMPARE(grid.model()->rowCount(), 0);
+        QCOMPARE(grid.model()->rowCount(), 1);
         grid.addItem(QStringLiteral("c\td"));
+        QCOMPARE(grid.model()->rowCount(), 1);
         QDialog dialog;
         dialog.show(); // events are processed while redrawing is off
         QCoreApplication::processEvents();
@@ -120,6 +185,58 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(QRect, placed);
         QCOMPARE(PopupPlacement::beside(anchor, size, QRect(0, 0, 1280, 1024)), placed);
+    }
+
+    // Hovering a cell: a text its column cuts shows whole as the tooltip, one that fits shows
+    // none. Both kinds of grid, the read-only logs and the editors.
+    void cutCellShowsItsWholeTextOnHover_data()
+    {
+        QTest::addColumn<bool>("editable");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("cut");
+        const QString longText = QStringLiteral("Pingtest mit einem sehr langen Meldetext der nicht in die Spalte passt");
+        QTest::newRow("log, cut") << false << longText << true;
+        QTest::newRow("log, fits") << false << QStringLiteral("kurz") << false;
+        QTest::newRow("editor, cut") << true << longText << true;
+        QTest::newRow("editor, fits") << true << QStringLiteral("kurz") << false;
+    }
+
+    void cutCellShowsItsWholeTextOnHover()
+    {
+        QFETCH(bool, editable);
+        QFETCH(QString, text);
+        QFETCH(bool, cut);
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+
+        const QStringList captions = {QStringLiteral("Meldetext"), QStringLiteral("Quelle")};
+        std::unique_ptr<QTableView> grid;
+        if (editable) {
+            auto edit = std::make_unique<EditGrid>();
+            edit->setColumns(captions);
+            edit->addRow({text, QStringLiteral("Ping")});
+            grid = std::move(edit);
+        } else {
+            auto log = std::make_unique<DataGrid>();
+            log->setColumns(captions);
+            log->addItem(text + QStringLiteral("\tPing"));
+            grid = std::move(log);
+        }
+        grid->resize(400, 200);
+        grid->setColumnWidth(0, 120);
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+        const QModelIndex cell = grid->model()->index(0, 0);
+        const QRect rect = grid->visualRect(cell);
+        QCOMPARE(QFontMetrics(grid->font()).horizontalAdvance(text) > rect.width(), cut); // as the case says
+
+        QWidget *viewport = grid->viewport();
+        QHelpEvent hover(QEvent::ToolTip, rect.center(), viewport->mapToGlobal(rect.center()));
+        QCoreApplication::sendEvent(viewport, &hover);
+        QCOMPARE(QToolTip::isVisible(), cut);
+        if (cut)
+            QCOMPARE(QToolTip::text(), text);
+        QToolTip::hideText();
     }
 };
 
