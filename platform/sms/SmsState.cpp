@@ -52,6 +52,11 @@ bool SmsState::load(const QString &folder, QString *error)
         p.created = QDateTime::fromString(o.value(QStringLiteral("created")).toString(), Qt::ISODate);
         p.messageId = o.value(QStringLiteral("messageId")).toInt(-1);
         p.reference = o.value(QStringLiteral("reference")).toString();
+        if (o.contains(QStringLiteral("keepUntil"))) {
+            p.keepUntil = QDateTime::fromString(o.value(QStringLiteral("keepUntil")).toString(), Qt::ISODate);
+            if (!p.keepUntil.isValid()) // unreadable: its wait is over
+                p.keepUntil = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+        }
         if (p.index > 0 && !p.fileName.isEmpty())
             m_pending.append(p);
     }
@@ -78,6 +83,8 @@ bool SmsState::save()
             o.insert(QStringLiteral("messageId"), p.messageId);
         if (!p.reference.isEmpty())
             o.insert(QStringLiteral("reference"), p.reference);
+        if (p.keepUntil.isValid())
+            o.insert(QStringLiteral("keepUntil"), p.keepUntil.toUTC().toString(Qt::ISODate));
         pending.append(o);
     }
     QJsonObject root;

@@ -21,6 +21,7 @@ public:
         QDateTime created;     // UTC
         int messageId = -1;    // the network's reference, known once the daemon has sent it
         QString reference;     // what the sender said the message belongs to; kept for it
+        QDateTime keepUntil;   // UTC; set once the sender released the reference: forgotten then
     };
 
     static QString fileName() { return QStringLiteral("SMS.state"); }
