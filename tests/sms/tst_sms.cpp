@@ -874,6 +874,35 @@ private slots:
         QVERIFY(sms->isWaiting(other));
     }
 
+    // However many references end within the day, at most KeptMost messages stay kept: those
+    // released first go first.
+    void keptMessagesAreBoundedInAll()
+    {
+        QDateTime now = QDateTime::currentDateTime();
+        SmsComponent &sms = startComponent();
+        sms.setClock([&now] { return now; });
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("spool/checked")));
+        const int references = SmsComponent::KeptMost / SmsComponent::KeptAfterRelease + 1;
+        QList<int> first;
+        for (int r = 0; r < references; ++r) {
+            for (int m = 0; m < SmsComponent::KeptAfterRelease; ++m) {
+                const int index = sms.messageCreate(QStringLiteral("D1"), QStringLiteral("a"), QStringLiteral("+491711234567"));
+                QVERIFY(sms.setReference(index, QString::number(r)));
+                const QString name = onlyOutgoingFile();
+                QVERIFY(QFile::rename(spool(QStringLiteral("outgoing/")) + name, spool(QStringLiteral("checked/")) + name));
+                if (r == 0)
+                    first << index;
+            }
+            now = now.addSecs(1);
+            sms.release(QString::number(r));
+        }
+        const int beyond = references * SmsComponent::KeptAfterRelease - SmsComponent::KeptMost;
+        QVERIFY(beyond > 0);
+        QCOMPARE(waitingInState().size(), SmsComponent::KeptMost);
+        for (int i = 0; i < SmsComponent::KeptAfterRelease; ++i)
+            QCOMPARE(sms.isWaiting(first.at(i)), i >= beyond);
+    }
+
     void indicesInUseElsewhereAreSkipped()
     {
         SmsComponent &sms = startComponent();
