@@ -8,6 +8,7 @@
 // since the last line) and the resident memory: flat once the first events have ended and
 // their kept messages' day has run out.
 #include "Dispatch.h"
+#include "SmsBenchFolder.h"
 #include "ModalSeam.h"
 #include "ProgramFolder.h"
 #include "SmsComponent.h"
@@ -105,27 +106,12 @@ int main(int argc, char **argv)
         checkpoints = {1000, 10000, 30000, 50000};
     std::sort(checkpoints.begin(), checkpoints.end());
 
+    // Any message or dialog is a failure of the run; it is counted, never waited on.
     int dialogs = 0;
-    ModalSeam::setHandler([&](const ModalRequest &request) {
-        ++dialogs;
-        std::fprintf(stderr, "dialog: %s\n", qPrintable(request.text));
-        return MsgBoxResult::OK;
-    });
-
     QTemporaryDir folder;
-    if (!folder.isValid()) {
-        std::fprintf(stderr, "cannot make a temporary folder\n");
+    if (!makeSmsBenchFolder(folder, dialogs))
         return 1;
-    }
-    ProgramFolder::overrideForTesting(folder.path());
     const QString spool = folder.filePath(QStringLiteral("spool"));
-    for (const char *name : {"database", "spool/outgoing", "spool/sent", "spool/failed", "spool/report"})
-        QDir().mkpath(folder.filePath(QLatin1String(name)));
-    writeFile(SmsSettings::pathIn(folder.path()),
-              QStringLiteral("[Services]\n1=D1\n\n[D1]\nType=smstools\nOutgoing=%1/outgoing\nSent=%1/sent\n"
-                             "Failed=%1/failed\nReports=%1/report\nReport=yes\nCountryCode=49\n")
-                  .arg(spool)
-                  .toUtf8());
 
     gConnectionString = TestDatabase::make(ProgramFolder::databasePath());
     gcnWatcher().open(gConnectionString);

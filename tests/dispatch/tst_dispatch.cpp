@@ -173,6 +173,9 @@ private:
     void daemonSends(const QString &fileName, int messageId);
     // The daemon takes the file from Outgoing into its own queue.
     void daemonTakes(const QString &fileName);
+    // One dispatch tick; the daemon takes the event's new SMS and sends it as `messageId`, and no
+    // report comes yet.
+    void tickSentWithoutReport(qint64 id, int messageId);
     // Three dispatch ticks, the daemon taking each SMS before the next: their files, oldest first.
     QStringList threeSmsTaken(qint64 id);
     // The network confirms message `messageId` in a status report.
@@ -374,6 +377,14 @@ QStringList TestDispatch::threeSmsTaken(qint64 id)
         daemonTakes(files.last());
     }
     return files;
+}
+
+void TestDispatch::tickSentWithoutReport(qint64 id, int messageId)
+{
+    m_window->ovtMeldungenSenden_OnTimer();
+    const QString file = outgoingFileOf(column(id, "SMSID").toInt());
+    STOP_ON_FAILURE(daemonTakes(file));
+    STOP_ON_FAILURE(daemonSends(file, messageId));
 }
 
 void TestDispatch::daemonTakes(const QString &fileName)
@@ -766,10 +777,7 @@ void TestDispatch::counterEndWeighsEveryReport()
     const qint64 id = insertEvent(0, 97, 0);
     m_window = startedWindow();
     for (const int messageId : {71, 72}) {
-        m_window->ovtMeldungenSenden_OnTimer();
-        const QString file = outgoingFileOf(column(id, "SMSID").toInt());
-        STOP_ON_FAILURE(daemonTakes(file));
-        STOP_ON_FAILURE(daemonSends(file, messageId));
+        STOP_ON_FAILURE(tickSentWithoutReport(id, messageId));
         m_window->mmSMSTool()->poll();
         if (messageId == 71 && firstFails) {
             STOP_ON_FAILURE(networkReports(71, expired));
@@ -797,12 +805,8 @@ void TestDispatch::endedEventKeepsItsLatestSmsForADay()
     QDateTime now = QDateTime::currentDateTime();
     m_window = startedWindow();
     m_window->mmSMSTool()->setClock([&now] { return now; });
-    for (int tick = 0; tick < 5; ++tick) {
-        m_window->ovtMeldungenSenden_OnTimer();
-        const QString file = outgoingFileOf(column(id, "SMSID").toInt());
-        STOP_ON_FAILURE(daemonTakes(file));
-        STOP_ON_FAILURE(daemonSends(file, 90 + tick));
-    }
+    for (int tick = 0; tick < 5; ++tick)
+        STOP_ON_FAILURE(tickSentWithoutReport(id, 90 + tick));
     m_window->mmSMSTool()->poll();
     QCOMPARE(statuses(id), QStringLiteral("0/99/998"));
     QCOMPARE(waitingInState(), 5);
@@ -840,12 +844,8 @@ void TestDispatch::lateFailureAfterTheCounterEnd()
     sql(QStringLiteral("UPDATE Telefon SET WahlWiederholung = 3"));
     const qint64 id = insertEvent(0, 97, 0);
     m_window = startedWindow();
-    for (const int messageId : {81, 82}) {
-        m_window->ovtMeldungenSenden_OnTimer();
-        const QString file = outgoingFileOf(column(id, "SMSID").toInt());
-        STOP_ON_FAILURE(daemonTakes(file));
-        STOP_ON_FAILURE(daemonSends(file, messageId));
-    }
+    for (const int messageId : {81, 82})
+        STOP_ON_FAILURE(tickSentWithoutReport(id, messageId));
     m_window->mmSMSTool()->poll();
     m_window->ovtMeldungenSenden_OnTimer();
     QCOMPARE(statuses(id), QStringLiteral("0/100/998"));
