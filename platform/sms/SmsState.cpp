@@ -126,13 +126,16 @@ bool SmsState::save()
         root.insert(QStringLiteral("failedReferences"), QJsonArray::fromStringList(failed));
     }
 
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     QByteArray json = QJsonDocument(root).toJson(QJsonDocument::Compact);
     const QByteArray emptyPending("\"pending\":[]"); // once: a quote inside a value is escaped
     const qsizetype at = json.indexOf(emptyPending);
+    if (at < 0)
+        return false;
     json.replace(at + emptyPending.size() - 2, 2, pending);
+
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
     file.write(json);
     if (!file.commit())
         return false;
