@@ -2,6 +2,7 @@
 // e-mail (smstools spool, aiosmtpd on loopback), beside a Python smtplib loop that runs the same
 // number of one-message sessions against the same server.
 #include "Dispatch.h"
+#include "SmsBenchFolder.h"
 #include "ModalSeam.h"
 #include "ProgramFolder.h"
 #include "SmsComponent.h"
@@ -46,12 +47,6 @@ for _ in range(count):
 print("%.3f" % ((time.perf_counter() - start) * 1000.0))
 )";
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
 int count(const QString &sql)
 {
     Recordset rs = gcnWatcher().openRecordset(sql);
@@ -69,26 +64,10 @@ int main(int argc, char **argv)
 
     // Any message or dialog is a failure of the run; it is counted, never waited on.
     int dialogs = 0;
-    ModalSeam::setHandler([&](const ModalRequest &request) {
-        ++dialogs;
-        std::fprintf(stderr, "dialog: %s\n", qPrintable(request.text));
-        return MsgBoxResult::OK;
-    });
-
     QTemporaryDir folder;
-    if (!folder.isValid()) {
-        std::fprintf(stderr, "cannot make a temporary folder\n");
+    if (!makeSmsBenchFolder(folder, dialogs))
         return 1;
-    }
-    ProgramFolder::overrideForTesting(folder.path());
     const QString spool = folder.filePath(QStringLiteral("spool"));
-    for (const char *name : {"database", "spool/outgoing", "spool/checked", "spool/sent", "spool/failed", "spool/report"})
-        QDir().mkpath(folder.filePath(QLatin1String(name)));
-    writeFile(SmsSettings::pathIn(folder.path()),
-              QStringLiteral("[Services]\n1=D1\n\n[D1]\nType=smstools\nOutgoing=%1/outgoing\nSent=%1/sent\n"
-                             "Failed=%1/failed\nReports=%1/report\nReport=yes\nCountryCode=49\n")
-                  .arg(spool)
-                  .toUtf8());
 
     SmtpSink sink;
     if (!sink.start()) {

@@ -5,11 +5,21 @@
 #include <QHash>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 QHash<int, qlonglong> &eventByIndex()
 {
     static QHash<int, qlonglong> map;
+    return map;
+}
+
+// Each event's messages in ascending index: what an event asks costs its own messages only,
+// whatever else waits.
+QHash<qlonglong, QList<int>> &indicesOfEvent()
+{
+    static QHash<qlonglong, QList<int>> map;
     return map;
 }
 
@@ -19,27 +29,52 @@ QPointer<SmsComponent> &component()
     return theComponent;
 }
 
+void forget(int index)
+{
+    const auto it = eventByIndex().constFind(index);
+    if (it == eventByIndex().cend())
+        return;
+    const auto list = indicesOfEvent().find(it.value());
+    if (list != indicesOfEvent().end()) {
+        list->removeOne(index);
+        if (list->isEmpty())
+            indicesOfEvent().erase(list);
+    }
+    eventByIndex().erase(it);
+}
+
+void remember(int index, qlonglong eventId)
+{
+    forget(index);
+    eventByIndex().insert(index, eventId);
+    QList<int> &list = indicesOfEvent()[eventId];
+    list.insert(std::lower_bound(list.begin(), list.end(), index), index);
+}
+
 }
 
 namespace SmsOfEvents {
 
 void load(SmsComponent &sender)
 {
+    if (component())
+        QObject::disconnect(component(), &SmsComponent::messageForgotten, nullptr, nullptr);
     component() = &sender;
-    auto &map = eventByIndex();
-    map.clear();
+    eventByIndex().clear();
+    indicesOfEvent().clear();
+    QObject::connect(&sender, &SmsComponent::messageForgotten, &sender, &forget);
     const QHash<int, QString> references = sender.pendingReferences();
     for (auto it = references.cbegin(); it != references.cend(); ++it) {
         bool ok = false;
         const qlonglong id = it.value().toLongLong(&ok);
         if (ok)
-            map.insert(it.key(), id);
+            remember(it.key(), id);
     }
 }
 
 void queued(int index, qlonglong eventId)
 {
-    eventByIndex().insert(index, eventId);
+    remember(index, eventId);
     if (component())
         component()->setReference(index, QString::number(eventId));
 }
@@ -55,32 +90,23 @@ std::optional<qlonglong> eventOf(int index)
 
 void reported(int index)
 {
-    eventByIndex().remove(index);
+    forget(index);
 }
 
 bool mayStillBeDelivered(qlonglong eventId)
 {
     if (!component() || component()->anyFailed(QString::number(eventId)))
         return false;
-    const auto &map = eventByIndex();
-    for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        if (it.value() == eventId && component()->isSent(it.key()))
-            return true;
-    }
-    return false;
+    const QList<int> indices = indicesOfEvent().value(eventId);
+    return std::any_of(indices.cbegin(), indices.cend(), [](int index) { return component()->isSent(index); });
 }
 
 std::optional<int> untakenOf(qlonglong eventId)
 {
     // Only the latest can still lie there: each one queued after it was taken or replaced it.
-    std::optional<int> latest;
-    const auto &map = eventByIndex();
-    for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        if (it.value() == eventId && (!latest || it.key() > *latest))
-            latest = it.key();
-    }
-    if (latest && component() && component()->isUntaken(*latest))
-        return latest;
+    const QList<int> indices = indicesOfEvent().value(eventId);
+    if (!indices.isEmpty() && component() && component()->isUntaken(indices.last()))
+        return indices.last();
     return std::nullopt;
 }
 
@@ -88,7 +114,7 @@ bool withdraw(int index)
 {
     if (!component() || !component()->withdraw(index))
         return false;
-    eventByIndex().remove(index);
+    forget(index);
     return true;
 }
 
@@ -97,25 +123,17 @@ void ended(qlonglong eventId)
     if (!component())
         return;
     component()->release(QString::number(eventId));
-    // What the component no longer holds was withdrawn.
-    const QHash<int, QString> still = component()->pendingReferences();
-    auto &map = eventByIndex();
-    for (auto it = map.begin(); it != map.end();) {
-        if (it.value() == eventId && !still.contains(it.key()))
-            it = map.erase(it);
-        else
-            ++it;
+    // What the component no longer holds was withdrawn or forgotten.
+    const QList<int> indices = indicesOfEvent().value(eventId);
+    for (const int index : indices) {
+        if (!component()->isWaiting(index))
+            forget(index);
     }
 }
 
 QList<qlonglong> events()
 {
-    QList<qlonglong> ids;
-    const auto &map = eventByIndex();
-    for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        if (!ids.contains(it.value()))
-            ids << it.value();
-    }
+    QList<qlonglong> ids = indicesOfEvent().keys();
     if (component()) {
         for (const QString &reference : component()->failedReferences()) {
             bool ok = false;

@@ -30,8 +30,8 @@ std::optional<int> untakenOf(qlonglong eventId);
 // Takes the message back from Outgoing unless the daemon has begun to take it; true when gone.
 bool withdraw(int index);
 // The event's SMS has its outcome: what still lies untaken for it in Outgoing is withdrawn, so
-// the daemon never sends an alarm that is over. Messages the daemon took keep their place here,
-// so that a late delivery report still finds the event.
+// the daemon never sends an alarm that is over. The latest few messages the daemon took keep their
+// place here for a while (SmsComponent::release), so that a late report still finds the event.
 void ended(qlonglong eventId);
 // The events that have messages waiting or failures remembered.
 QList<qlonglong> events();

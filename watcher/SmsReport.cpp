@@ -89,13 +89,19 @@ void mmSMSTool_MessageSent(qint32 lIndex, qint32 lStatus, qint32 lError, qint32 
                      {DeliveryStatus::Sent, DeliveryStatus::Sent, key}, event);
         } else if (lStatus == SmsStatus::FailedAttempt) {
             Recordset rs = gcnWatcher().openRecordset(
-                QStringLiteral("SELECT StatusSMS FROM Meldungsevent") + where + QStringLiteral(" ORDER BY ID"), {key});
+                QStringLiteral("SELECT StatusSMS, Status FROM Meldungsevent") + where + QStringLiteral(" ORDER BY ID"),
+                {key});
             bool open = false;
             bool limitReached = false;
+            bool sentUnconfirmed = false;
             if (!IsRecordsetEmpty(rs)) {
                 const QVariant counter = rs.value(QStringLiteral("StatusSMS"));
                 open = !counter.isNull() && counter.toLongLong() >= 0 && counter.toLongLong() < DeliveryStatus::Sent;
                 limitReached = open && counter.toLongLong() >= gWahlWiederholung;
+                // "gesendet" without Status 100 is the counter's end, taken on trust as no report
+                // had come; a delivery report writes both.
+                sentUnconfirmed = !counter.isNull() && counter.toLongLong() == DeliveryStatus::Sent
+                    && rs.value(QStringLiteral("Status")).toLongLong() != DeliveryStatus::Sent;
             }
             rs.close();
             // Only an SMS still open fails. A later SMS of the event that is still on its way
@@ -105,6 +111,11 @@ void mmSMSTool_MessageSent(qint32 lIndex, qint32 lStatus, qint32 lError, qint32 
                 writeEnd(QStringLiteral("UPDATE Meldungsevent SET StatusSMS = ?") + where
                              + QStringLiteral(" AND StatusSMS >= 0 AND StatusSMS < ?"),
                          {DeliveryStatus::SendError, key, DeliveryStatus::Sent}, event);
+            } else if (event && sentUnconfirmed) {
+                // One of the messages the counter's end trusted failed, and none was confirmed.
+                writeEnd(QStringLiteral("UPDATE Meldungsevent SET StatusSMS = ?") + where
+                             + QStringLiteral(" AND StatusSMS = ? AND Status IS NOT ?"),
+                         {DeliveryStatus::SendError, key, DeliveryStatus::Sent, DeliveryStatus::Sent}, event);
             } else if (event && !open && !ReportUnwrittenFor(*event)) {
                 // The failure of an SMS that was on its way when the event ended: nothing to
                 // remember for it.

@@ -144,7 +144,7 @@ int SmsComponent::messageCreate(const QString &service, const QString &text, con
     pending.service = svc->name;
     pending.fileName = QStringLiteral("sentivo-") + m_state.instance() + u'-' + QString::number(index);
     pending.number = to;
-    pending.created = (queuedAt.isValid() ? queuedAt : QDateTime::currentDateTime()).toUTC();
+    pending.created = (queuedAt.isValid() ? queuedAt : now()).toUTC();
     // The name tells our files apart in a spool shared with others; when someone has taken it,
     // the message goes out under another, which the waiting list keeps.
     pending.fileName = SpoolFileWrite::write(svc->outgoing, pending.fileName,
@@ -255,12 +255,75 @@ void SmsComponent::release(const QString &reference)
         if (p.reference == reference)
             ofReference << p.index;
     }
-    for (const int index : std::as_const(ofReference))
-        withdraw(index);
-    if (m_state.failedReferences().remove(reference)) {
-        m_state.markChanged();
-        scheduleSave();
+    QList<int> taken;
+    for (const int index : std::as_const(ofReference)) {
+        if (!withdraw(index))
+            taken << index;
     }
+    bool changed = m_state.failedReferences().remove(reference);
+    // The latest are the likeliest to be reported still; the wait runs from the first release,
+    // a later one (a failure after the end) does not lengthen it.
+    std::sort(taken.begin(), taken.end(), std::greater<int>());
+    const QDateTime until = now().toUTC().addSecs(KeepAfterReleaseSecs);
+    QSet<int> forgotten(taken.cbegin() + qMin<qsizetype>(KeptAfterRelease, taken.size()), taken.cend());
+    for (SmsState::Pending &p : m_state.pending()) {
+        if (p.reference == reference && !forgotten.contains(p.index) && !p.keepUntil.isValid()) {
+            p.keepUntil = until;
+            changed = true;
+        }
+    }
+    auto &pending = m_state.pending();
+    pending.erase(std::remove_if(pending.begin(), pending.end(),
+                                 [&](const SmsState::Pending &p) { return forgotten.contains(p.index); }),
+                  pending.end());
+    if (changed || !forgotten.isEmpty()) {
+        m_state.markChanged();
+        saveNow();
+    }
+    for (const int index : std::as_const(forgotten))
+        emit messageForgotten(index);
+    forgetKept();
+}
+
+void SmsComponent::setClock(std::function<QDateTime()> now)
+{
+    m_clock = std::move(now);
+}
+
+QDateTime SmsComponent::now() const
+{
+    return m_clock ? m_clock() : QDateTime::currentDateTime();
+}
+
+void SmsComponent::forgetKept()
+{
+    const QDateTime current = now();
+    QList<std::pair<QDateTime, int>> kept;
+    QList<int> forgotten;
+    for (const SmsState::Pending &p : std::as_const(m_state.pending())) {
+        if (!p.keepUntil.isValid())
+            continue;
+        if (p.keepUntil <= current)
+            forgotten << p.index;
+        else
+            kept.append({p.keepUntil, p.index});
+    }
+    if (kept.size() > KeptMost) {
+        std::sort(kept.begin(), kept.end());
+        for (qsizetype i = 0; i < kept.size() - KeptMost; ++i)
+            forgotten << kept.at(i).second;
+    }
+    if (forgotten.isEmpty())
+        return;
+    const QSet<int> gone(forgotten.cbegin(), forgotten.cend());
+    auto &pending = m_state.pending();
+    pending.erase(std::remove_if(pending.begin(), pending.end(),
+                                 [&](const SmsState::Pending &p) { return gone.contains(p.index); }),
+                  pending.end());
+    m_state.markChanged();
+    saveNow();
+    for (const int index : std::as_const(forgotten))
+        emit messageForgotten(index);
 }
 
 void SmsComponent::saveNow()
@@ -285,6 +348,7 @@ void SmsComponent::poll()
     if (!m_started || m_polling)
         return;
     m_polling = true;
+    forgetKept();
     QList<Outcome> outcomes;
     bool changed = false;
     collectFolderOutcomes(outcomes, changed);
@@ -314,7 +378,8 @@ void SmsComponent::collectFolderOutcomes(QList<Outcome> &outcomes, bool &changed
 {
     for (SmsState::Pending &p : m_state.pending()) {
         const SmsService *svc = m_settings.service(p.service);
-        if (!svc)
+        // Once in Sent with the network's reference, only a status report can tell more.
+        if (!svc || p.messageId >= 0)
             continue;
         if (!svc->failed.isEmpty()) {
             if (const auto failed = regularFileModified(QDir(svc->failed).filePath(p.fileName))) {
@@ -322,7 +387,7 @@ void SmsComponent::collectFolderOutcomes(QList<Outcome> &outcomes, bool &changed
                 continue;
             }
         }
-        if (svc->sent.isEmpty() || p.messageId >= 0)
+        if (svc->sent.isEmpty())
             continue;
         const QString sentPath = QDir(svc->sent).filePath(p.fileName);
         if (!awaitsReports(*svc)) {

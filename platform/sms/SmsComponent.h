@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <map>
 
 // Outcome codes of messageSent().
@@ -80,14 +81,25 @@ public:
     // by its traces in its checked folder, after the file left Outgoing); true when it is gone and
     // the daemon never had it: it no longer waits, and no outcome will come for it.
     bool withdraw(int index);
+    // True while the message waits for its outcome.
+    bool isWaiting(int index) const { return waiting(index) != nullptr; }
     // True when a message with this reference failed since the reference was last released.
     bool anyFailed(const QString &reference) const;
     // Every reference with a failure remembered.
     QStringList failedReferences() const;
     // The sender is done with the reference: its messages still lying untaken in Outgoing are
-    // withdrawn and its failures forgotten. Messages the daemon took keep waiting for their
-    // outcome.
+    // withdrawn and its failures forgotten. Of the messages the daemon took, the latest
+    // KeptAfterRelease keep waiting for their outcome, for KeepAfterReleaseSecs from the first
+    // release; the others are forgotten at once. Of all kept messages at most KeptMost wait,
+    // those released first are forgotten first. So what waits does not grow with what was sent.
     void release(const QString &reference);
+    static constexpr int KeptAfterRelease = 3;
+    static constexpr qint64 KeepAfterReleaseSecs = 24 * 3600;
+    static constexpr int KeptMost = 1000;
+
+    // Where the component takes "now" from (queuing times, how long kept messages wait); the
+    // system clock unless a test or benchmark sets its own. An empty function: the system clock.
+    void setClock(std::function<QDateTime()> now);
 
     // Looks for outcomes now; also run by the timer while started.
     void poll();
@@ -102,6 +114,9 @@ signals:
     // number of a report, else 0; attempts: 1; duration: seconds from queuing to the outcome;
     // transmission: when the outcome was recorded by the daemon.
     void messageSent(int index, int status, int error, int attempts, int duration, const QDateTime &transmission);
+    // A message of a released reference no longer waits (past its time, or more were kept than
+    // allowed): no outcome will be reported for it.
+    void messageForgotten(int index);
 
 private:
     struct Outcome
@@ -118,6 +133,9 @@ private:
     void collectFolderOutcomes(QList<Outcome> &outcomes, bool &changed);
     void collectReportOutcomes(QList<Outcome> &outcomes, bool &changed);
     const SmsState::Pending *waiting(int index) const;
+    QDateTime now() const;
+    // Forgets the kept messages whose time is over, and the earliest released beyond KeptMost.
+    void forgetKept();
 
     QString m_folder;
     SmsSettings m_settings;
@@ -125,6 +143,7 @@ private:
     std::map<QString, StatusReportFolder> m_reportFolders; // by path, the folders being waited on
     QTimer m_timer;
     QTimer m_saveTimer;
+    std::function<QDateTime()> m_clock;
     QString m_lastError;
     bool m_started = false;
     bool m_polling = false;

@@ -9,6 +9,7 @@
 #include <QSaveFile>
 
 #include <limits>
+#include <tuple>
 
 bool SmsState::load(const QString &folder, QString *error)
 {
@@ -52,6 +53,11 @@ bool SmsState::load(const QString &folder, QString *error)
         p.created = QDateTime::fromString(o.value(QStringLiteral("created")).toString(), Qt::ISODate);
         p.messageId = o.value(QStringLiteral("messageId")).toInt(-1);
         p.reference = o.value(QStringLiteral("reference")).toString();
+        if (o.contains(QStringLiteral("keepUntil"))) {
+            p.keepUntil = QDateTime::fromString(o.value(QStringLiteral("keepUntil")).toString(), Qt::ISODate);
+            if (!p.keepUntil.isValid()) // unreadable: its wait is over
+                p.keepUntil = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+        }
         if (p.index > 0 && !p.fileName.isEmpty())
             m_pending.append(p);
     }
@@ -64,27 +70,53 @@ bool SmsState::load(const QString &folder, QString *error)
     return true;
 }
 
+bool SmsState::Pending::operator==(const Pending &o) const
+{
+    return std::tie(index, service, fileName, number, created, messageId, reference, keepUntil)
+        == std::tie(o.index, o.service, o.fileName, o.number, o.created, o.messageId, o.reference, o.keepUntil);
+}
+
+namespace {
+
+QByteArray encode(const SmsState::Pending &p)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("index"), p.index);
+    o.insert(QStringLiteral("service"), p.service);
+    o.insert(QStringLiteral("file"), p.fileName);
+    o.insert(QStringLiteral("number"), p.number);
+    o.insert(QStringLiteral("created"), p.created.toUTC().toString(Qt::ISODateWithMs));
+    if (p.messageId >= 0)
+        o.insert(QStringLiteral("messageId"), p.messageId);
+    if (!p.reference.isEmpty())
+        o.insert(QStringLiteral("reference"), p.reference);
+    if (p.keepUntil.isValid())
+        o.insert(QStringLiteral("keepUntil"), p.keepUntil.toUTC().toString(Qt::ISODate));
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+}
+
 bool SmsState::save()
 {
-    QJsonArray pending;
+    QByteArray pending("[");
+    QHash<int, Encoded> encoded;
+    encoded.reserve(m_pending.size());
     for (const Pending &p : m_pending) {
-        QJsonObject o;
-        o.insert(QStringLiteral("index"), p.index);
-        o.insert(QStringLiteral("service"), p.service);
-        o.insert(QStringLiteral("file"), p.fileName);
-        o.insert(QStringLiteral("number"), p.number);
-        o.insert(QStringLiteral("created"), p.created.toUTC().toString(Qt::ISODateWithMs));
-        if (p.messageId >= 0)
-            o.insert(QStringLiteral("messageId"), p.messageId);
-        if (!p.reference.isEmpty())
-            o.insert(QStringLiteral("reference"), p.reference);
-        pending.append(o);
+        const auto known = m_encoded.constFind(p.index);
+        const QByteArray json = known != m_encoded.cend() && known->pending == p ? known->json : encode(p);
+        if (pending.size() > 1)
+            pending += ',';
+        pending += json;
+        encoded.insert(p.index, {p, json});
     }
+    pending += ']';
+    m_encoded = std::move(encoded);
     QJsonObject root;
     root.insert(QStringLiteral("instance"), m_instance);
     // On disk the counter is the end of the reserved block: a restart continues after it.
     root.insert(QStringLiteral("lastIndex"), m_reservedUpTo);
-    root.insert(QStringLiteral("pending"), pending);
+    root.insert(QStringLiteral("pending"), QJsonArray()); // the messages go in below, as encoded
     QStringList used(m_usedReports.cbegin(), m_usedReports.cend());
     used.sort();
     root.insert(QStringLiteral("usedReports"), QJsonArray::fromStringList(used));
@@ -94,10 +126,17 @@ bool SmsState::save()
         root.insert(QStringLiteral("failedReferences"), QJsonArray::fromStringList(failed));
     }
 
+    QByteArray json = QJsonDocument(root).toJson(QJsonDocument::Compact);
+    const QByteArray emptyPending("\"pending\":[]"); // once: a quote inside a value is escaped
+    const qsizetype at = json.indexOf(emptyPending);
+    if (at < 0)
+        return false;
+    json.replace(at + emptyPending.size() - 2, 2, pending);
+
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
+    file.write(json);
     if (!file.commit())
         return false;
     m_changed = false;

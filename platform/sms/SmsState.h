@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -21,6 +23,9 @@ public:
         QDateTime created;     // UTC
         int messageId = -1;    // the network's reference, known once the daemon has sent it
         QString reference;     // what the sender said the message belongs to; kept for it
+        QDateTime keepUntil;   // UTC; set once the sender released the reference: forgotten then
+
+        bool operator==(const Pending &o) const;
     };
 
     static QString fileName() { return QStringLiteral("SMS.state"); }
@@ -67,4 +72,12 @@ private:
     QList<Pending> m_pending;
     QSet<QString> m_usedReports;
     QSet<QString> m_failedReferences;
+    // Each waiting message as last encoded: the file is rewritten whole at every message, and
+    // only what changed is encoded again.
+    struct Encoded
+    {
+        Pending pending;
+        QByteArray json;
+    };
+    QHash<int, Encoded> m_encoded;
 };

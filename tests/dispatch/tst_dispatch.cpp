@@ -127,6 +127,9 @@ private slots:
     void reportOfAnEarlierSms();
     void counterEndWeighsEveryReport_data();
     void counterEndWeighsEveryReport();
+    void endedEventKeepsItsLatestSmsForADay();
+    void lateFailureAfterTheCounterEnd_data();
+    void lateFailureAfterTheCounterEnd();
     void startWithdrawsWhatEndedWhileDown();
     void failureAtTheLimitWaitingForTheDatabase();
     void outageKeepsOneSpoolFilePerEvent();
@@ -175,6 +178,9 @@ private:
     void daemonSends(const QString &fileName, int messageId);
     // The daemon's main process takes the file from Outgoing into its checked folder, all five steps.
     void daemonTakes(const QString &fileName);
+    // One dispatch tick; the daemon takes the event's new SMS and sends it as `messageId`, and no
+    // report comes yet.
+    void tickSentWithoutReport(qint64 id, int messageId);
     // Three dispatch ticks, the daemon taking each SMS before the next: their files, oldest first.
     QStringList threeSmsTaken(qint64 id);
     // The network confirms message `messageId` in a status report.
@@ -376,6 +382,14 @@ QStringList TestDispatch::threeSmsTaken(qint64 id)
         daemonTakes(files.last());
     }
     return files;
+}
+
+void TestDispatch::tickSentWithoutReport(qint64 id, int messageId)
+{
+    m_window->ovtMeldungenSenden_OnTimer();
+    const QString file = outgoingFileOf(column(id, "SMSID").toInt());
+    STOP_ON_FAILURE(daemonTakes(file));
+    STOP_ON_FAILURE(daemonSends(file, messageId));
 }
 
 void TestDispatch::daemonTakes(const QString &fileName)
@@ -768,10 +782,7 @@ void TestDispatch::counterEndWeighsEveryReport()
     const qint64 id = insertEvent(0, 97, 0);
     m_window = startedWindow();
     for (const int messageId : {71, 72}) {
-        m_window->ovtMeldungenSenden_OnTimer();
-        const QString file = outgoingFileOf(column(id, "SMSID").toInt());
-        STOP_ON_FAILURE(daemonTakes(file));
-        STOP_ON_FAILURE(daemonSends(file, messageId));
+        STOP_ON_FAILURE(tickSentWithoutReport(id, messageId));
         m_window->mmSMSTool()->poll();
         if (messageId == 71 && firstFails) {
             STOP_ON_FAILURE(networkReports(71, expired));
@@ -787,6 +798,77 @@ void TestDispatch::counterEndWeighsEveryReport()
     STOP_ON_FAILURE(networkConfirms(72));
     m_window->mmSMSTool()->poll();
     QCOMPARE(statuses(id), QStringLiteral("100/100/998"));
+}
+
+// The daemon sends each SMS and no status report ever comes: once the counter's end shows
+// "gesendet", SMS.state keeps only the event's latest three, and those go after a day on the
+// component's clock.
+void TestDispatch::endedEventKeepsItsLatestSmsForADay()
+{
+    sql(QStringLiteral("UPDATE Personal SET EMailAktiv = 0 WHERE lfdNr = '1'"));
+    const qint64 id = insertEvent(0, 94, 0);
+    QDateTime now = QDateTime::currentDateTime();
+    m_window = startedWindow();
+    m_window->mmSMSTool()->setClock([&now] { return now; });
+    for (int tick = 0; tick < 5; ++tick)
+        STOP_ON_FAILURE(tickSentWithoutReport(id, 90 + tick));
+    m_window->mmSMSTool()->poll();
+    QCOMPARE(statuses(id), QStringLiteral("0/99/998"));
+    QCOMPARE(waitingInState(), 5);
+
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(id), QStringLiteral("0/100/998"));
+    QCOMPARE(waitingInState(), 3);
+    now = now.addSecs(SmsComponent::KeepAfterReleaseSecs - 60);
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(waitingInState(), 3);
+    now = now.addSecs(61);
+    m_window->mmSMSTool()->poll();
+    QCOMPARE(waitingInState(), 0);
+    QCOMPARE(statuses(id), QStringLiteral("0/100/998"));
+}
+
+void TestDispatch::lateFailureAfterTheCounterEnd_data()
+{
+    QTest::addColumn<QString>("first"); // f(ailure report) or d(elivery report), each of another SMS
+    QTest::addColumn<QString>("afterFirst");
+    QTest::addColumn<QString>("afterBoth");
+    QTest::newRow("failed, then delivered") << "f" << "0/-1/998" << "100/100/998";
+    QTest::newRow("delivered, then failed") << "d" << "100/100/998" << "100/100/998";
+}
+
+// The counter's end showed "gesendet" because two SMS were sent and no report had come; then,
+// after a restart, their reports come: a failure turns it into "Sendefehler" unless a delivery
+// report came first, and a delivery report always ends it "gesendet".
+void TestDispatch::lateFailureAfterTheCounterEnd()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, afterFirst);
+    QFETCH(QString, afterBoth);
+    sql(QStringLiteral("UPDATE Personal SET EMailAktiv = 0 WHERE lfdNr = '1'"));
+    sql(QStringLiteral("UPDATE Telefon SET WahlWiederholung = 3"));
+    const qint64 id = insertEvent(0, 97, 0);
+    m_window = startedWindow();
+    for (const int messageId : {81, 82})
+        STOP_ON_FAILURE(tickSentWithoutReport(id, messageId));
+    m_window->mmSMSTool()->poll();
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(id), QStringLiteral("0/100/998"));
+    m_window.reset();
+    m_window = startedWindow();
+
+    const auto report = [&](const QString &kind) {
+        if (kind == QLatin1String("f"))
+            networkReports(81, expired);
+        else
+            networkConfirms(82);
+        m_window->mmSMSTool()->poll();
+    };
+    report(first);
+    QCOMPARE(statuses(id), afterFirst);
+    report(first == QLatin1String("f") ? QStringLiteral("d") : QStringLiteral("f"));
+    QCOMPARE(statuses(id), afterBoth);
+    QVERIFY(m_modal->requests().isEmpty());
 }
 
 // The watcher stopped after an event's SMS ended but before its untaken file was withdrawn (the

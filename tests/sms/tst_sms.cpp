@@ -838,6 +838,97 @@ private slots:
         QCOMPARE(QDir(spool(QStringLiteral("checked"))).entryList(QDir::Files), QStringList{takenFile});
     }
 
+    // The indices SMS.state lists as waiting, ascending.
+    QList<int> waitingInState() const
+    {
+        const QJsonObject state = QJsonDocument::fromJson(readFile(QDir(m_settings).filePath(SmsState::fileName()))).object();
+        QList<int> indices;
+        for (const QJsonValue &v : state.value(QStringLiteral("pending")).toArray())
+            indices << v.toObject().value(QStringLiteral("index")).toInt();
+        std::sort(indices.begin(), indices.end());
+        return indices;
+    }
+
+    // Once the sender is done with a reference, of its messages the daemon took only the latest
+    // three wait for a late report, and only for a day (on the component's clock, also across a
+    // restart); the others are forgotten at once, the untaken one withdrawn.
+    void releaseKeepsTheLatestTakenForADay()
+    {
+        QDateTime now = QDateTime::currentDateTime();
+        const auto clock = [&now] { return now; };
+        SmsComponent *sms = &startComponent();
+        sms->setClock(clock);
+        const QString number = QStringLiteral("+491711234567");
+        QList<int> taken;
+        for (int i = 0; i < 5; ++i) {
+            taken << sms->messageCreate(QStringLiteral("D1"), QStringLiteral("a"), number);
+            QVERIFY(sms->setReference(taken.last(), QStringLiteral("17")));
+            daemonMoves(onlyOutgoingFile(), QStringLiteral("sent"), "Message_id: " + QByteArray::number(50 + i) + '\n');
+        }
+        const int untaken = sms->messageCreate(QStringLiteral("D1"), QStringLiteral("a"), number);
+        QVERIFY(sms->setReference(untaken, QStringLiteral("17")));
+        const int other = sms->messageCreate(QStringLiteral("D1"), QStringLiteral("b"), number);
+        QVERIFY(sms->setReference(other, QStringLiteral("18")));
+        sms->poll(); // takes up the network's references from Sent
+        QCOMPARE(waitingInState().size(), 7);
+
+        QSignalSpy forgotten(sms, &SmsComponent::messageForgotten);
+        sms->release(QStringLiteral("17"));
+        QCOMPARE(waitingInState(), (QList<int>{taken.at(2), taken.at(3), taken.at(4), other}));
+        QCOMPARE(outgoingFiles().size(), 1); // the other reference's
+        QCOMPARE(forgotten.count(), 2);
+        sms->release(QStringLiteral("17")); // again (a failure after the end): nothing more goes
+        QCOMPARE(waitingInState().size(), 4);
+
+        m_sms.reset();
+        sms = &startComponent();
+        sms->setClock(clock);
+        now = now.addSecs(SmsComponent::KeepAfterReleaseSecs - 60);
+        QSignalSpy sent(sms, &SmsComponent::messageSent);
+        STOP_ON_FAILURE(writeFile(spool(QStringLiteral("report/GSM1.late")), statusReport("491711234567", 54, "0,Ok")));
+        sms->poll();
+        QCOMPARE(sent.count(), 1);
+        QCOMPARE(sent.first().at(0).toInt(), taken.at(4));
+        QCOMPARE(waitingInState(), (QList<int>{taken.at(2), taken.at(3), other}));
+
+        QSignalSpy gone(sms, &SmsComponent::messageForgotten);
+        now = now.addSecs(61);
+        sms->poll();
+        QCOMPARE(waitingInState(), QList<int>{other});
+        QCOMPARE(gone.count(), 2);
+        QVERIFY(!sms->isWaiting(taken.at(3)));
+        QVERIFY(sms->isWaiting(other));
+    }
+
+    // However many references end within the day, at most KeptMost messages stay kept: those
+    // released first go first.
+    void keptMessagesAreBoundedInAll()
+    {
+        QDateTime now = QDateTime::currentDateTime();
+        SmsComponent &sms = startComponent();
+        sms.setClock([&now] { return now; });
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("spool/checked")));
+        const int references = SmsComponent::KeptMost / SmsComponent::KeptAfterRelease + 1;
+        QList<int> first;
+        for (int r = 0; r < references; ++r) {
+            for (int m = 0; m < SmsComponent::KeptAfterRelease; ++m) {
+                const int index = sms.messageCreate(QStringLiteral("D1"), QStringLiteral("a"), QStringLiteral("+491711234567"));
+                QVERIFY(sms.setReference(index, QString::number(r)));
+                const QString name = onlyOutgoingFile();
+                QVERIFY(QFile::rename(spool(QStringLiteral("outgoing/")) + name, spool(QStringLiteral("checked/")) + name));
+                if (r == 0)
+                    first << index;
+            }
+            now = now.addSecs(1);
+            sms.release(QString::number(r));
+        }
+        const int beyond = references * SmsComponent::KeptAfterRelease - SmsComponent::KeptMost;
+        QVERIFY(beyond > 0);
+        QCOMPARE(waitingInState().size(), SmsComponent::KeptMost);
+        for (int i = 0; i < SmsComponent::KeptAfterRelease; ++i)
+            QCOMPARE(sms.isWaiting(first.at(i)), i >= beyond);
+    }
+
     void indicesInUseElsewhereAreSkipped()
     {
         SmsComponent &sms = startComponent();

@@ -1,0 +1,43 @@
+#pragma once
+// The program folder of the benches that dispatch SMS: any dialog counted (never waited on), a
+// temporary folder as the program folder with its database folder, a spool like the daemon's
+// (`spool/outgoing`, `checked`, `sent`, `failed`, `report`) and an SMS.ini with one service "D1" that asks
+// for status reports.
+#include "ModalSeam.h"
+#include "ProgramFolder.h"
+#include "SmsSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+// False, after saying why, when the folder cannot be made.
+inline bool makeSmsBenchFolder(const QTemporaryDir &folder, int &dialogs)
+{
+    ModalSeam::setHandler([&dialogs](const ModalRequest &request) {
+        ++dialogs;
+        std::fprintf(stderr, "dialog: %s\n", qPrintable(request.text));
+        return MsgBoxResult::OK;
+    });
+    if (!folder.isValid()) {
+        std::fprintf(stderr, "cannot make a temporary folder\n");
+        return false;
+    }
+    ProgramFolder::overrideForTesting(folder.path());
+    const QString spool = folder.filePath(QStringLiteral("spool"));
+    for (const char *name : {"database", "spool/outgoing", "spool/checked", "spool/sent", "spool/failed", "spool/report"})
+        QDir().mkpath(folder.filePath(QLatin1String(name)));
+    QFile ini(SmsSettings::pathIn(folder.path()));
+    const QByteArray settings = QStringLiteral("[Services]\n1=D1\n\n[D1]\nType=smstools\nOutgoing=%1/outgoing\n"
+                                               "Sent=%1/sent\nFailed=%1/failed\nReports=%1/report\nReport=yes\n"
+                                               "CountryCode=49\n")
+                                    .arg(spool)
+                                    .toUtf8();
+    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate) || ini.write(settings) != settings.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(ini.fileName()));
+        return false;
+    }
+    return true;
+}
