@@ -193,6 +193,8 @@ private:
     // A status report on message `messageId` with this "Status:" line.
     void networkReports(int messageId, const QByteArray &status);
     void writeSmsIni(bool reports);
+    // The e-mails go to a real mail server (aiosmtpd) answering "rcpt to:" as `replies` says.
+    void mailThrough(SmtpSink &sink, const QString &replies);
     // The spool files lying in Outgoing that the daemon has not taken.
     QStringList untaken() const;
     // The "To:" line of a file in Outgoing.
@@ -295,6 +297,13 @@ void TestDispatch::writeSmsIni(bool reports)
                   .arg(spool("outgoing"), spool("sent"), spool("failed"), spool("report"),
                        reports ? QStringLiteral("yes") : QStringLiteral("no"))
                   .toUtf8()));
+}
+
+void TestDispatch::mailThrough(SmtpSink &sink, const QString &replies)
+{
+    sink.setRecipientReplies(replies);
+    QVERIFY2(sink.start(), qPrintable(sink.error()));
+    sql(QStringLiteral("UPDATE SMTPParameter SET Port = ?"), {sink.portText()});
 }
 
 void TestDispatch::sql(const QString &statement, const QVariantList &params)
@@ -530,9 +539,7 @@ void TestDispatch::nobodyOnDutyMarksEveryPendingEvent()
 void TestDispatch::nobodyOnDutyKeepsTheSmsOfAGreylistedEvent()
 {
     SmtpSink sink;
-    sink.setRecipientReplies(QStringLiteral("450*"));
-    QVERIFY2(sink.start(), qPrintable(sink.error()));
-    sql(QStringLiteral("UPDATE SMTPParameter SET Port = ?"), {sink.portText()});
+    STOP_ON_FAILURE(mailThrough(sink, QStringLiteral("450*")));
     const qint64 id = insertEvent(0, 0, 0);
     m_window = startedWindow();
     m_window->ovtMeldungenSenden_OnTimer();
@@ -1356,9 +1363,7 @@ void TestDispatch::refusedForNowIsTriedAgain()
     QFETCH(int, messages);
     QFETCH(QString, shown);
     SmtpSink sink;
-    sink.setRecipientReplies(replies);
-    QVERIFY2(sink.start(), qPrintable(sink.error()));
-    sql(QStringLiteral("UPDATE SMTPParameter SET Port = ?"), {sink.portText()});
+    STOP_ON_FAILURE(mailThrough(sink, replies));
     sql(QStringLiteral("UPDATE Einstellungen SET Meldungsintervall = 1, Fehlerintervall = 1"));
     const qint64 id = insertEvent(0, 0, 0);
     g_now = at("2026-12-14 10:00:00");
@@ -1400,9 +1405,7 @@ void TestDispatch::refusedForNowIsTriedAgain()
 void TestDispatch::triesGoOnAfterARestart()
 {
     SmtpSink sink;
-    sink.setRecipientReplies(QStringLiteral("450*"));
-    QVERIFY2(sink.start(), qPrintable(sink.error()));
-    sql(QStringLiteral("UPDATE SMTPParameter SET Port = ?"), {sink.portText()});
+    STOP_ON_FAILURE(mailThrough(sink, QStringLiteral("450*")));
     sql(QStringLiteral("UPDATE Personal SET SMSAktiv = 0 WHERE lfdNr = '1'"));
     const qint64 id = insertEvent(0, 0, 0);
     m_window = startedWindow();
@@ -1434,9 +1437,7 @@ void TestDispatch::triesGoOnAfterARestart()
 void TestDispatch::refusedForNowWaitsAMinute()
 {
     SmtpSink sink;
-    sink.setRecipientReplies(QStringLiteral("450*"));
-    QVERIFY2(sink.start(), qPrintable(sink.error()));
-    sql(QStringLiteral("UPDATE SMTPParameter SET Port = ?"), {sink.portText()});
+    STOP_ON_FAILURE(mailThrough(sink, QStringLiteral("450*")));
     sql(QStringLiteral("UPDATE Einstellungen SET Meldungsintervall = 1, Fehlerintervall = 1"));
     const qint64 id = insertEvent(0, 0, 0);
     const QDateTime firstTry = g_now;
