@@ -13,6 +13,7 @@
 #include "modSMS.h"
 #include "modSVGlobal.h"
 
+#include <QHash>
 #include <QList>
 #include <QVariant>
 
@@ -74,14 +75,22 @@ bool channelPending(const QVariant &status)
     return s >= 0 && s < DeliveryStatus::Sent;
 }
 
+// Only the channels still open: an outcome a channel already has (a delivered SMS and its
+// recipient, an e-mail sent) stays. One statement, the conditions on the stored row, so nothing
+// written in between is overwritten.
 void writeNobodyOnDuty(const QVariant &id)
 {
+    const QString smsOpen = QStringLiteral("StatusSMS >= 0 AND StatusSMS < 100");
+    const QString eMailOpen = QStringLiteral("StatusEMail >= 0 AND StatusEMail < 100");
     // Refused (the database held by another program), the next tick marks the event again.
     if (SQLExecute(gcnWatcher(),
-                   QStringLiteral("UPDATE Meldungsevent SET Status = ?, StatusSMS = ?, StatusEMail = ?, GesendetAn = ? "
-                                  "WHERE ID = ?"),
-                   {DeliveryStatus::NobodyOnDuty, DeliveryStatus::NobodyOnDuty, DeliveryStatus::NobodyOnDuty,
-                    QStringLiteral(""), id},
+                   QStringLiteral("UPDATE Meldungsevent SET Status = CASE WHEN %1 THEN ? ELSE Status END, "
+                                  "StatusSMS = CASE WHEN %1 THEN ? ELSE StatusSMS END, "
+                                  "GesendetAn = CASE WHEN %1 THEN ? ELSE GesendetAn END, "
+                                  "StatusEMail = CASE WHEN %2 THEN ? ELSE StatusEMail END WHERE ID = ?")
+                       .arg(smsOpen, eMailOpen),
+                   {DeliveryStatus::NobodyOnDuty, DeliveryStatus::NobodyOnDuty, QStringLiteral(""),
+                    DeliveryStatus::NobodyOnDuty, id},
                    eventItem, QStringLiteral("Staus update"), true))
         SmsOfEvents::ended(id.toLongLong());
 }
@@ -145,23 +154,23 @@ bool smsEnded(qlonglong status)
     return status < 0 || status >= DeliveryStatus::Sent;
 }
 
-// Only while the stored status is below 100: an outcome a report wrote in first is kept. A
-// count or an outcome of this tick only while it is still open (0 to 99): a failure report
-// whose write had to wait may have ended it meanwhile. "keine SMS" replaces a failure too.
+// Only while the stored SMS is still open (0 to 99): an outcome a report wrote in first, or a
+// failure report whose write had to wait, is kept; "keine SMS" replaces no outcome either.
 void writeSmsStatus(const QVariant &id, qlonglong status, const QVariant &index, const QString &gesendetAn)
 {
-    const QString open = status == DeliveryStatus::NotWanted ? QString() : QStringLiteral(" AND StatusSMS >= 0");
     writeStatus(id, true,
                 QStringLiteral("UPDATE Meldungsevent SET StatusSMS = ?, SMSID = ?, GesendetAn = ? "
-                               "WHERE ID = ? AND StatusSMS < 100")
-                    + open,
+                               "WHERE ID = ? AND StatusSMS < 100 AND StatusSMS >= 0"),
                 {status, index, gesendetAn, id}, QStringLiteral("Status update SMS"), smsEnded(status));
 }
 
-void writeEmailStatus(const QVariant &id, int status)
+// The outcome of a session is written as it came; "keine EMail" and "keine SMTP Daten" only
+// over an e-mail still open.
+void writeEmailStatus(const QVariant &id, int status, bool whileOpen = false)
 {
-    writeStatus(id, false, QStringLiteral("UPDATE Meldungsevent SET StatusEMail = ? WHERE ID = ?"), {status, id},
-                QStringLiteral("Status update E-Mail"));
+    const QString open = whileOpen ? QStringLiteral(" AND StatusEMail >= 0 AND StatusEMail < 100") : QString();
+    writeStatus(id, false, QStringLiteral("UPDATE Meldungsevent SET StatusEMail = ? WHERE ID = ?") + open,
+                {status, id}, QStringLiteral("Status update E-Mail"));
 }
 
 
@@ -193,10 +202,10 @@ void dispatchSms(const QVariant &id, const Recordset &event, const OnDuty &perso
     qlonglong status = DeliveryStatus::SendError;
     if (isUnwritten(id, true) || ReportUnwrittenFor(eventId)) {
         return; // its outcome waits to be written
-    } else if (!person.smsAktiv) {
-        status = DeliveryStatus::NotWanted;
     } else if (!channelPending(statusSms)) {
         return; // SMS finished; the event is pending for its e-mail only
+    } else if (!person.smsAktiv) {
+        status = DeliveryStatus::NotWanted;
     } else if (event.value(QStringLiteral("Status")).toLongLong() == DeliveryStatus::Sent) {
         status = DeliveryStatus::Sent;
     } else if (statusSms.toLongLong() + 1 >= DeliveryStatus::Sent) {
@@ -228,15 +237,46 @@ int eMailStatusAfter(MailOutcome outcome, qlonglong stored)
     return DeliveryStatus::SendError;
 }
 
+// When each e-mail refused for now was last tried, and the count that try wrote. Kept for this
+// run only: after a start the next try may come at once. A count the row no longer holds
+// belongs to another state of the event, and a try "after" now to a clock set back: neither
+// holds anything up.
+struct LastTry
+{
+    qlonglong tries;
+    QDateTime at;
+};
+
+QHash<qlonglong, LastTry> &lastTries()
+{
+    static QHash<qlonglong, LastTry> tries;
+    return tries;
+}
+
+// A relay that greylists takes the mail only some minutes after the first refusal; tries at
+// every tick of a short "Meldungsintervall" would be spent before that.
+bool triedTooRecently(qlonglong eventId, qlonglong stored)
+{
+    const auto it = lastTries().constFind(eventId);
+    if (it == lastTries().cend() || it->tries != stored)
+        return false;
+    const qint64 since = it->at.secsTo(dispatchNow());
+    return since >= 0 && since < EMailRetrySeconds;
+}
+
 void dispatchEmail(const QVariant &id, const Recordset &event, const OnDuty &person, TcpClient &WinSock)
 {
+    const QVariant stored = event.value(QStringLiteral("StatusEMail"));
+    const qlonglong eventId = id.toLongLong();
     if (isUnwritten(id, false)) {
         // Its outcome waits to be written.
+    } else if (!channelPending(stored)) {
+        // E-mail finished; the event is pending for its SMS only.
     } else if (!person.eMailAktiv) {
-        writeEmailStatus(id, DeliveryStatus::NotWanted);
+        writeEmailStatus(id, DeliveryStatus::NotWanted, true);
     } else if (IsRecordsetEmpty(grsSMTP)) {
-        writeEmailStatus(id, DeliveryStatus::NoSmtpData);
-    } else if (const QVariant stored = event.value(QStringLiteral("StatusEMail")); channelPending(stored)) {
+        writeEmailStatus(id, DeliveryStatus::NoSmtpData, true);
+    } else if (!triedTooRecently(eventId, stored.toLongLong())) {
         const MailOutcome outcome = SendEmail(WinSock, grsSMTP.value(QStringLiteral("Server")).toString(),
                                               grsSMTP.value(QStringLiteral("Port")).toString(),
                                               grsSMTP.value(QStringLiteral("Kontoname")).toString(),
@@ -244,7 +284,12 @@ void dispatchEmail(const QVariant &id, const Recordset &event, const OnDuty &per
                                               grsSMTP.value(QStringLiteral("MailAdresse")).toString(), person.name,
                                               person.eMailAdresse, event.value(QStringLiteral("Meldungstext")).toString(),
                                               QString());
-        writeEmailStatus(id, eMailStatusAfter(outcome, stored.toLongLong()));
+        const int status = eMailStatusAfter(outcome, stored.toLongLong());
+        if (channelPending(status))
+            lastTries().insert(eventId, {status, dispatchNow()}); // once the session is over
+        else
+            lastTries().remove(eventId);
+        writeEmailStatus(id, status);
     }
 }
 
@@ -357,6 +402,7 @@ void GetSMTPParameter()
 {
     Procedure proc("[modSVFunctionsa] Sub GetSMTPParameter()");
     proc.run([&] {
+        lastTries().clear(); // a start: nothing tried yet in this run
         // Read whole at once: a statement left open for the program's life would hold a read
         // snapshot of the database, and the write-ahead log could never be folded back.
         grsSMTP = gcnWatcher().openRecordset(QStringLiteral("select * from SMTPParameter"), QVariantList(),

@@ -18,16 +18,21 @@ class TcpClient;
 // How often an e-mail the server refuses for now (a 4xx reply, a connection refused or lost) is
 // tried, the first try included; a last try refused so too ends it with -1.
 constexpr int EMailTries = 10;
+// The least time between two tries of such an e-mail, whatever "Meldungsintervall": the tries
+// so span at least nine minutes, more than a greylisting relay usually holds a sender back.
+constexpr int EMailRetrySeconds = 60;
 
-// Opens grsSMTP on gcnWatcher: the SMTP settings, kept for the program's life.
+// Opens grsSMTP on gcnWatcher: the SMTP settings, kept for the program's life. Called at load,
+// it also forgets when e-mails were last tried.
 void GetSMTPParameter();
 
 // Works through every pending event in ascending ID, after the outcomes the SMS component finds
-// now: with nobody on duty it is marked 999 on all channels; otherwise the SMS of every pending
-// event are queued through SMSSender first (at most one lies untaken in Outgoing per event), and
-// then the e-mails sent through WinSock, as the person's flags, the SMTP settings and the
-// event's statuses decide. An e-mail refused for now stays pending, StatusEMail counting its
-// tries, and goes again at the next tick. The outcome of each channel is written as soon as it
+// now: with nobody on duty each channel still open is marked 999 (an outcome stays); otherwise
+// the SMS of every pending event are queued through SMSSender first (at most one lies untaken in
+// Outgoing per event), and then the e-mails sent through WinSock, as the person's flags, the
+// SMTP settings and the event's statuses decide; "not wanted" and "no SMTP data" replace no
+// outcome either. An e-mail refused for now stays pending, StatusEMail counting its tries, and
+// goes again at the first tick EMailRetrySeconds after its last try. The outcome of each channel is written as soon as it
 // is known. An outcome the database refused to take (locked past the busy timeout) is written
 // again at the start of the next tick, and its channel is not sent again meanwhile.
 void SendMessages(TcpClient &WinSock, SmsComponent &SMSSender);

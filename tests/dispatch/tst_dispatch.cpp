@@ -42,6 +42,9 @@
 namespace {
 
 QDateTime g_now;
+// While set, the dispatch clock runs from g_now this many times faster than real time.
+int g_clockSpeed = 0;
+QElapsedTimer g_clockRunning;
 
 // Another program holding the database's write lock for a while (python's sqlite3 module).
 class LockHolder
@@ -84,7 +87,7 @@ QStringList shownBoxes()
 
 QDateTime testClock()
 {
-    return g_now;
+    return g_clockSpeed ? g_now.addMSecs(g_clockRunning.elapsed() * g_clockSpeed) : g_now;
 }
 
 QDateTime at(const char *dateTime)
@@ -117,6 +120,7 @@ private slots:
     void slotChangesAtTheHalfHour();
     void nobodyOnDutyMarksEveryPendingEvent_data();
     void nobodyOnDutyMarksEveryPendingEvent();
+    void nobodyOnDutyKeepsTheSmsOfAGreylistedEvent();
     void decisionsPerChannel_data();
     void decisionsPerChannel();
     void smsOnlyCountsUpAtEveryTick();
@@ -146,6 +150,7 @@ private slots:
     void refusedForNowIsTriedAgain_data();
     void refusedForNowIsTriedAgain();
     void triesGoOnAfterARestart();
+    void refusedForNowWaitsAMinute();
     void eventDuringASlowMailSessionGetsItsSms_data();
     void eventDuringASlowMailSessionGetsItsSms();
     void tickDuringARunningDispatch_data();
@@ -188,6 +193,8 @@ private:
     // A status report on message `messageId` with this "Status:" line.
     void networkReports(int messageId, const QByteArray &status);
     void writeSmsIni(bool reports);
+    // The e-mails go to a real mail server (aiosmtpd) answering "rcpt to:" as `replies` says.
+    void mailThrough(SmtpSink &sink, const QString &replies);
     // The spool files lying in Outgoing that the daemon has not taken.
     QStringList untaken() const;
     // The "To:" line of a file in Outgoing.
@@ -233,6 +240,7 @@ void TestDispatch::initTestCase()
 void TestDispatch::init()
 {
     g_now = at(morning);
+    g_clockSpeed = 0;
     m_reportCount = 0;
     m_messageIds = 0;
     m_sweeps.clear();
@@ -289,6 +297,13 @@ void TestDispatch::writeSmsIni(bool reports)
                   .arg(spool("outgoing"), spool("sent"), spool("failed"), spool("report"),
                        reports ? QStringLiteral("yes") : QStringLiteral("no"))
                   .toUtf8()));
+}
+
+void TestDispatch::mailThrough(SmtpSink &sink, const QString &replies)
+{
+    sink.setRecipientReplies(replies);
+    QVERIFY2(sink.start(), qPrintable(sink.error()));
+    sql(QStringLiteral("UPDATE SMTPParameter SET Port = ?"), {sink.portText()});
 }
 
 void TestDispatch::sql(const QString &statement, const QVariantList &params)
@@ -496,19 +511,51 @@ void TestDispatch::nobodyOnDutyMarksEveryPendingEvent()
     for (const QString &change : std::as_const(changes))
         sql(change);
     const qint64 fresh = insertEvent(0, 0, 0);
+    // Only the channels still open get 999; an outcome stays, and so does its recipient.
     const qint64 delivered = insertEvent(100, 100, 0, 12); // pending for its e-mail only
-    sql(QStringLiteral("UPDATE Meldungsevent SET GesendetAn = 'Meier, Hans ' WHERE ID = ?"), {delivered});
+    const qint64 mailed = insertEvent(0, 2, 100, 13);       // pending for its SMS only
+    const qint64 smsFailed = insertEvent(0, -1, 3, 14);     // an e-mail refused for now
+    sql(QStringLiteral("UPDATE Meldungsevent SET GesendetAn = 'Meier, Hans ' WHERE ID IN (?, ?, ?)"),
+        {delivered, mailed, smsFailed});
     const qint64 logOnly = insertEvent(998, 998, 998);
     m_window = startedWindow();
     g_now = now;
     m_window->ovtMeldungenSenden_OnTimer();
     QCOMPARE(statuses(fresh), QStringLiteral("999/999/999"));
-    QCOMPARE(statuses(delivered), QStringLiteral("999/999/999"));
-    QCOMPARE(column(delivered, "GesendetAn").toString(), QString());
+    QCOMPARE(statuses(delivered), QStringLiteral("100/100/999"));
+    QCOMPARE(column(delivered, "GesendetAn").toString(), meierTo);
+    QCOMPARE(statuses(mailed), QStringLiteral("999/999/100"));
+    QCOMPARE(column(mailed, "GesendetAn").toString(), QString());
+    QCOMPARE(statuses(smsFailed), QStringLiteral("0/-1/999"));
+    QCOMPARE(column(smsFailed, "GesendetAn").toString(), meierTo);
     QCOMPARE(statuses(logOnly), QStringLiteral("998/998/998"));
     QVERIFY(outgoing().isEmpty());
     QCOMPARE(m_smtp->sessions(), 0);
     QVERIFY(m_modal->requests().isEmpty());
+}
+
+// A relay that greylists keeps the e-mail pending while the SMS is delivered; when the slot
+// after it is empty, only the e-mail becomes "keine Bereitschaft".
+void TestDispatch::nobodyOnDutyKeepsTheSmsOfAGreylistedEvent()
+{
+    SmtpSink sink;
+    STOP_ON_FAILURE(mailThrough(sink, QStringLiteral("450*")));
+    const qint64 id = insertEvent(0, 0, 0);
+    m_window = startedWindow();
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(id), QStringLiteral("0/1/1"));
+    STOP_ON_FAILURE(daemonDelivers(outgoingFileOf(column(id, "SMSID").toInt()), 61));
+    QCOMPARE(statuses(id), QStringLiteral("100/100/1"));
+
+    sql(QStringLiteral("UPDATE Einsatz SET Bediener = '0'"));
+    g_now = g_now.addSecs(EMailRetrySeconds);
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(id), QStringLiteral("100/100/999"));
+    QCOMPARE(column(id, "GesendetAn").toString(), meierTo);
+    QCOMPARE(sink.recipientCommands(), 1);
+    m_window->ovtErrorRefresh_OnTimer();
+    QCOMPARE(m_window->grdMess()->cellText(0, 2), QStringLiteral("gesendet"));
+    QCOMPARE(m_window->grdMess()->cellText(0, 3), QStringLiteral("keine Bereitschaft"));
 }
 
 void TestDispatch::decisionsPerChannel_data()
@@ -534,7 +581,11 @@ void TestDispatch::decisionsPerChannel_data()
                                                   << "0/-1/100" << 0 << 1 << false;
     QTest::newRow("no SMTP settings") << 1 << 1 << d1 << false << "0/0/0" << "0/1/997" << 1 << 0 << true;
     QTest::newRow("no SMTP settings, e-mail off") << 1 << 0 << d1 << false << "0/0/0" << "0/1/998" << 1 << 0 << true;
-    QTest::newRow("SMS off after a failed SMS") << 0 << 1 << d1 << true << "0/-1/0" << "0/998/100" << 0 << 1 << false;
+    // "keine SMS", "keine EMail" and "keine SMTP Daten" replace no outcome.
+    QTest::newRow("SMS off after a failed SMS") << 0 << 1 << d1 << true << "0/-1/0" << "0/-1/100" << 0 << 1 << false;
+    QTest::newRow("e-mail off after a sent e-mail") << 1 << 0 << d1 << true << "0/2/100" << "0/3/100" << 1 << 0 << true;
+    QTest::newRow("no SMTP settings after a failed e-mail") << 1 << 1 << d1 << false << "0/2/-1" << "0/3/-1" << 1 << 0
+                                                            << true;
 }
 
 void TestDispatch::decisionsPerChannel()
@@ -1081,7 +1132,7 @@ void TestDispatch::fileTheDaemonHoldsIsLeftAlone()
 
     sql(QStringLiteral("UPDATE Einsatz SET Bediener = '0'"));
     m_window->ovtMeldungenSenden_OnTimer();
-    QCOMPARE(statuses(id), QStringLiteral("999/999/999"));
+    QCOMPARE(statuses(id), QStringLiteral("999/999/998"));
     QVERIFY(holding.whole());
     QVERIFY(!reading.whole());
     QCOMPARE(outgoing(), QStringList());
@@ -1090,7 +1141,7 @@ void TestDispatch::fileTheDaemonHoldsIsLeftAlone()
     QCOMPARE(waitingInState(), 1);
 
     STOP_ON_FAILURE(daemonDelivers(held, 81));
-    QCOMPARE(statuses(id), QStringLiteral("100/100/999"));
+    QCOMPARE(statuses(id), QStringLiteral("100/100/998"));
     QVERIFY(m_modal->requests().isEmpty());
 }
 
@@ -1301,9 +1352,10 @@ void TestDispatch::refusedForNowIsTriedAgain_data()
 }
 
 // A real mail server (aiosmtpd) that refuses the recipient, the dispatch every second on the
-// window's own timer: a refusal for now leaves the e-mail pending, shown as not sent, and the
-// next ticks send it again until it is taken or its tries are spent; a refusal for good ends it.
-// The SMS goes on at every tick meanwhile.
+// window's own timer and its clock running 80 times faster, so that a minute passes between two
+// ticks: a refusal for now leaves the e-mail pending, shown as not sent, and the next ticks send
+// it again until it is taken or its tries are spent; a refusal for good ends it. The SMS goes
+// on at every tick meanwhile.
 void TestDispatch::refusedForNowIsTriedAgain()
 {
     QFETCH(QString, replies);
@@ -1311,11 +1363,12 @@ void TestDispatch::refusedForNowIsTriedAgain()
     QFETCH(int, messages);
     QFETCH(QString, shown);
     SmtpSink sink;
-    sink.setRecipientReplies(replies);
-    QVERIFY2(sink.start(), qPrintable(sink.error()));
-    sql(QStringLiteral("UPDATE SMTPParameter SET Port = ?"), {sink.portText()});
+    STOP_ON_FAILURE(mailThrough(sink, replies));
     sql(QStringLiteral("UPDATE Einstellungen SET Meldungsintervall = 1, Fehlerintervall = 1"));
     const qint64 id = insertEvent(0, 0, 0);
+    g_now = at("2026-12-14 10:00:00");
+    g_clockSpeed = 80;
+    g_clockRunning.start();
 
     QVariantList seen;
     QString shownWhilePending;
@@ -1334,7 +1387,7 @@ void TestDispatch::refusedForNowIsTriedAgain()
     probe.start();
     m_window = startedWindow();
 
-    QTRY_COMPARE_WITH_TIMEOUT(column(id, "StatusEMail"), went.last(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(column(id, "StatusEMail"), went.last(), 30000);
     QTest::qWait(2500); // two more dispatch ticks: nothing more goes out
     QCOMPARE(seen, went);
     QCOMPARE(sink.recipientCommands(), went.size() - 1);
@@ -1346,31 +1399,60 @@ void TestDispatch::refusedForNowIsTriedAgain()
     QVERIFY2(column(id, "StatusSMS").toInt() >= went.size() - 1, qPrintable(statuses(id)));
 }
 
-// The tries made are in the row: a watcher started again goes on counting from there.
+// The tries made are in the row: a watcher started again goes on counting from there. When an
+// e-mail was last tried the watcher keeps only while it runs: its first try after a start comes
+// at once.
 void TestDispatch::triesGoOnAfterARestart()
 {
     SmtpSink sink;
-    sink.setRecipientReplies(QStringLiteral("450*"));
-    QVERIFY2(sink.start(), qPrintable(sink.error()));
-    sql(QStringLiteral("UPDATE SMTPParameter SET Port = ?"), {sink.portText()});
+    STOP_ON_FAILURE(mailThrough(sink, QStringLiteral("450*")));
     sql(QStringLiteral("UPDATE Personal SET SMSAktiv = 0 WHERE lfdNr = '1'"));
     const qint64 id = insertEvent(0, 0, 0);
     m_window = startedWindow();
-    for (int tick = 0; tick < 3; ++tick)
+    for (int tick = 0; tick < 3; ++tick) {
         m_window->ovtMeldungenSenden_OnTimer();
+        g_now = g_now.addSecs(EMailRetrySeconds);
+    }
     QCOMPARE(statuses(id), QStringLiteral("0/998/3"));
 
     m_window.reset();
     gcnWatcher().close();
+    g_now = g_now.addSecs(-EMailRetrySeconds); // started again within the minute of the last try
     m_window = startedWindow();
-    for (int tick = 3; tick < EMailTries - 1; ++tick)
+    for (int tick = 3; tick < EMailTries - 1; ++tick) {
         m_window->ovtMeldungenSenden_OnTimer();
+        g_now = g_now.addSecs(EMailRetrySeconds);
+    }
     QCOMPARE(statuses(id), QStringLiteral("0/998/%1").arg(EMailTries - 1));
     m_window->ovtMeldungenSenden_OnTimer();
     QCOMPARE(statuses(id), QStringLiteral("0/998/-1"));
+    g_now = g_now.addSecs(EMailRetrySeconds);
     m_window->ovtMeldungenSenden_OnTimer();
     QCOMPARE(sink.recipientCommands(), EMailTries);
     QCOMPARE(sink.messageCount(), 0);
+}
+
+// Dispatch every second on the window's own timer, the clock standing: a refused try is not
+// repeated within the minute, however many ticks come, and is at its end.
+void TestDispatch::refusedForNowWaitsAMinute()
+{
+    SmtpSink sink;
+    STOP_ON_FAILURE(mailThrough(sink, QStringLiteral("450*")));
+    sql(QStringLiteral("UPDATE Einstellungen SET Meldungsintervall = 1, Fehlerintervall = 1"));
+    const qint64 id = insertEvent(0, 0, 0);
+    const QDateTime firstTry = g_now;
+    m_window = startedWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(column(id, "StatusEMail").toInt(), 1, 5000);
+
+    g_now = firstTry.addSecs(EMailRetrySeconds - 1);
+    QTest::qWait(3000); // more ticks
+    QCOMPARE(sink.recipientCommands(), 1);
+    QCOMPARE(column(id, "StatusEMail").toInt(), 1);
+    QVERIFY2(column(id, "StatusSMS").toInt() >= 3, qPrintable(statuses(id))); // the SMS went on
+
+    g_now = firstTry.addSecs(EMailRetrySeconds);
+    QTRY_COMPARE_WITH_TIMEOUT(column(id, "StatusEMail").toInt(), 2, 5000);
+    QCOMPARE(sink.recipientCommands(), 2);
 }
 
 void TestDispatch::eventDuringASlowMailSessionGetsItsSms_data()
@@ -1384,7 +1466,7 @@ void TestDispatch::eventDuringASlowMailSessionGetsItsSms_data()
     QTest::newRow("somebody on duty") << false << "0/1/0" << "" << "" << QList<QByteArray>{"Pumpe 1", "Pumpe 2", "Halle 3 Alarm"};
     // The running dispatch still mails its events to the person on duty when it began; the
     // next tick marks them, as it would have without the overlap.
-    QTest::newRow("nobody on duty from then on") << true << "999/999/999" << "999/999/999" << "999/999/999"
+    QTest::newRow("nobody on duty from then on") << true << "999/999/999" << "999/999/100" << "999/999/999"
                                                  << QList<QByteArray>{"Pumpe 1", "Pumpe 2"};
 }
 
@@ -1624,7 +1706,7 @@ void TestDispatch::emptyAddressIsASendError()
 }
 
 // Nobody at the desk: the socket error's box shows but holds nothing, each e-mail's try ends
-// within its own dispatch and the next tick tries again, and the SMS go on.
+// within its own dispatch and a later tick tries again, and the SMS go on.
 void TestDispatch::mailServerDownHoldsNothingUnattended()
 {
     m_modal.reset(); // nobody answers
@@ -1651,7 +1733,8 @@ void TestDispatch::mailServerDownHoldsNothingUnattended()
     QVERIFY(readFile(m_folder->filePath(QStringLiteral("tst_dispatch.EPT"))).contains("Winsock Error number 10061"));
 
     // The next tick works again: the SMS are counted anew (their files still lie untaken), the
-    // e-mails, refused for now, are tried again.
+    // e-mails, refused for now, are tried again a minute after their last try.
+    g_now = g_now.addSecs(EMailRetrySeconds);
     m_window->ovtMeldungenSenden_OnTimer();
     QCOMPARE(statuses(first), QStringLiteral("0/2/2"));
     QCOMPARE(statuses(second), QStringLiteral("0/2/2"));
