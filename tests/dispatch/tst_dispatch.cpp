@@ -10,6 +10,7 @@
 #include "TimerControlInstall.h"
 #include "SVMain.h"
 #include "SmsComponent.h"
+#include "SmsOfEvents.h"
 #include "SmsSettings.h"
 #include "SmsState.h"
 #include "SmsdTake.h"
@@ -130,6 +131,8 @@ private slots:
     void endedEventKeepsItsLatestSmsForADay();
     void lateFailureAfterTheCounterEnd_data();
     void lateFailureAfterTheCounterEnd();
+    void failureAndDeliveryInOneLookAfterTheCounterEnd();
+    void failureOfTheSentSmsAfterManyTaken();
     void startWithdrawsWhatEndedWhileDown();
     void failureAtTheLimitWaitingForTheDatabase();
     void outageKeepsOneSpoolFilePerEvent();
@@ -869,6 +872,57 @@ void TestDispatch::lateFailureAfterTheCounterEnd()
     report(first == QLatin1String("f") ? QStringLiteral("d") : QStringLiteral("f"));
     QCOMPARE(statuses(id), afterBoth);
     QVERIFY(m_modal->requests().isEmpty());
+}
+
+// The counter's end showed "gesendet" for a sent SMS while the latest was still on its way; then
+// one look at the daemon's folders finds the latest failed and the sent one confirmed: the
+// failure, heard first, ends the event, and the delivery still counts. Nothing stays behind.
+void TestDispatch::failureAndDeliveryInOneLookAfterTheCounterEnd()
+{
+    sql(QStringLiteral("UPDATE Personal SET EMailAktiv = 0 WHERE lfdNr = '1'"));
+    sql(QStringLiteral("UPDATE Telefon SET WahlWiederholung = 3"));
+    const qint64 id = insertEvent(0, 97, 0);
+    m_window = startedWindow();
+    STOP_ON_FAILURE(tickSentWithoutReport(id, 81));
+    m_window->ovtMeldungenSenden_OnTimer();
+    const QString latest = outgoingFileOf(column(id, "SMSID").toInt());
+    STOP_ON_FAILURE(daemonTakes(latest));
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(id), QStringLiteral("0/100/998"));
+    QCOMPARE(waitingInState(), 2);
+
+    QVERIFY(QFile::rename(QDir(spool("checked")).filePath(latest), QDir(spool("failed")).filePath(latest)));
+    STOP_ON_FAILURE(networkConfirms(81));
+    m_window->mmSMSTool()->poll();
+    QCOMPARE(statuses(id), QStringLiteral("100/100/998"));
+    QCOMPARE(waitingInState(), 0);
+    QVERIFY(!SmsOfEvents::events().contains(id));
+    m_window.reset();
+    const QJsonObject state = QJsonDocument::fromJson(readFile(m_folder->filePath(SmsState::fileName()))).object();
+    QCOMPARE(state.value(QStringLiteral("failedReferences")).toArray().size(), 0);
+}
+
+// The counter's end showed "gesendet" because the first SMS was sent; the daemon took the later
+// ones and sent none (the modem stalled). However many it took, the first one's failure report
+// still comes and turns the event into "Sendefehler".
+void TestDispatch::failureOfTheSentSmsAfterManyTaken()
+{
+    sql(QStringLiteral("UPDATE Personal SET EMailAktiv = 0 WHERE lfdNr = '1'"));
+    sql(QStringLiteral("UPDATE Telefon SET WahlWiederholung = 3"));
+    const qint64 id = insertEvent(0, 94, 0);
+    m_window = startedWindow();
+    STOP_ON_FAILURE(tickSentWithoutReport(id, 91));
+    for (int tick = 0; tick < 4; ++tick) {
+        m_window->ovtMeldungenSenden_OnTimer();
+        STOP_ON_FAILURE(daemonTakes(outgoingFileOf(column(id, "SMSID").toInt())));
+    }
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(id), QStringLiteral("0/100/998"));
+    QCOMPARE(waitingInState(), 4); // the sent one, and the latest three on their way
+
+    STOP_ON_FAILURE(networkReports(91, expired));
+    m_window->mmSMSTool()->poll();
+    QCOMPARE(statuses(id), QStringLiteral("0/-1/998"));
 }
 
 // The watcher stopped after an event's SMS ended but before its untaken file was withdrawn (the
