@@ -131,8 +131,8 @@ private slots:
     void endedEventKeepsItsLatestSmsForADay();
     void lateFailureAfterTheCounterEnd_data();
     void lateFailureAfterTheCounterEnd();
-    void failureAndDeliveryInOneLookAfterTheCounterEnd();
-    void failureOfTheSentSmsAfterManyTaken();
+    void sentSmsTheCounterEndTrusted_data();
+    void sentSmsTheCounterEndTrusted();
     void startWithdrawsWhatEndedWhileDown();
     void failureAtTheLimitWaitingForTheDatabase();
     void outageKeepsOneSpoolFilePerEvent();
@@ -874,55 +874,51 @@ void TestDispatch::lateFailureAfterTheCounterEnd()
     QVERIFY(m_modal->requests().isEmpty());
 }
 
-// The counter's end showed "gesendet" for a sent SMS while the latest was still on its way; then
-// one look at the daemon's folders finds the latest failed and the sent one confirmed: the
-// failure, heard first, ends the event, and the delivery still counts. Nothing stays behind.
-void TestDispatch::failureAndDeliveryInOneLookAfterTheCounterEnd()
+void TestDispatch::sentSmsTheCounterEndTrusted_data()
 {
-    sql(QStringLiteral("UPDATE Personal SET EMailAktiv = 0 WHERE lfdNr = '1'"));
-    sql(QStringLiteral("UPDATE Telefon SET WahlWiederholung = 3"));
-    const qint64 id = insertEvent(0, 97, 0);
-    m_window = startedWindow();
-    STOP_ON_FAILURE(tickSentWithoutReport(id, 81));
-    m_window->ovtMeldungenSenden_OnTimer();
-    const QString latest = outgoingFileOf(column(id, "SMSID").toInt());
-    STOP_ON_FAILURE(daemonTakes(latest));
-    m_window->ovtMeldungenSenden_OnTimer();
-    QCOMPARE(statuses(id), QStringLiteral("0/100/998"));
-    QCOMPARE(waitingInState(), 2);
-
-    QVERIFY(QFile::rename(QDir(spool("checked")).filePath(latest), QDir(spool("failed")).filePath(latest)));
-    STOP_ON_FAILURE(networkConfirms(81));
-    m_window->mmSMSTool()->poll();
-    QCOMPARE(statuses(id), QStringLiteral("100/100/998"));
-    QCOMPARE(waitingInState(), 0);
-    QVERIFY(!SmsOfEvents::events().contains(id));
-    m_window.reset();
-    const QJsonObject state = QJsonDocument::fromJson(readFile(m_folder->filePath(SmsState::fileName()))).object();
-    QCOMPARE(state.value(QStringLiteral("failedReferences")).toArray().size(), 0);
+    QTest::addColumn<int>("taken");         // SMS the daemon took after the sent one, none sent
+    QTest::addColumn<bool>("latestFails");  // the latest of them moves to Failed
+    QTest::addColumn<QByteArray>("report"); // the report on the sent one, in the same look
+    QTest::addColumn<QString>("after");
+    // The failure, heard first, ends the event; the delivery still counts.
+    QTest::newRow("the latest failed and the sent one delivered in one look") << 1 << true << delivered
+                                                                               << "100/100/998";
+    QTest::newRow("the sent one failed, many taken after it") << 4 << false << expired << "0/-1/998";
 }
 
 // The counter's end showed "gesendet" because the first SMS was sent; the daemon took the later
-// ones and sent none (the modem stalled). However many it took, the first one's failure report
-// still comes and turns the event into "Sendefehler".
-void TestDispatch::failureOfTheSentSmsAfterManyTaken()
+// ones and sent none (the modem stalled). However many it took, the sent one's report still comes
+// and decides, also when it comes in one look with a failure of another; nothing stays behind.
+void TestDispatch::sentSmsTheCounterEndTrusted()
 {
+    QFETCH(int, taken);
+    QFETCH(bool, latestFails);
+    QFETCH(QByteArray, report);
+    QFETCH(QString, after);
     sql(QStringLiteral("UPDATE Personal SET EMailAktiv = 0 WHERE lfdNr = '1'"));
     sql(QStringLiteral("UPDATE Telefon SET WahlWiederholung = 3"));
-    const qint64 id = insertEvent(0, 94, 0);
+    const qint64 id = insertEvent(0, 98 - taken, 0);
     m_window = startedWindow();
     STOP_ON_FAILURE(tickSentWithoutReport(id, 91));
-    for (int tick = 0; tick < 4; ++tick) {
+    QString latest;
+    for (int tick = 0; tick < taken; ++tick) {
         m_window->ovtMeldungenSenden_OnTimer();
-        STOP_ON_FAILURE(daemonTakes(outgoingFileOf(column(id, "SMSID").toInt())));
+        latest = outgoingFileOf(column(id, "SMSID").toInt());
+        STOP_ON_FAILURE(daemonTakes(latest));
     }
     m_window->ovtMeldungenSenden_OnTimer();
     QCOMPARE(statuses(id), QStringLiteral("0/100/998"));
-    QCOMPARE(waitingInState(), 4); // the sent one, and the latest three on their way
+    QCOMPARE(waitingInState(), 1 + qMin(taken, 3)); // the sent one, and the latest three on their way
 
-    STOP_ON_FAILURE(networkReports(91, expired));
+    if (latestFails)
+        QVERIFY(QFile::rename(QDir(spool("checked")).filePath(latest), QDir(spool("failed")).filePath(latest)));
+    STOP_ON_FAILURE(networkReports(91, report));
     m_window->mmSMSTool()->poll();
-    QCOMPARE(statuses(id), QStringLiteral("0/-1/998"));
+    QCOMPARE(statuses(id), after);
+    QCOMPARE(SmsOfEvents::events().contains(id), waitingInState() > 0);
+    m_window.reset();
+    const QJsonObject state = QJsonDocument::fromJson(readFile(m_folder->filePath(SmsState::fileName()))).object();
+    QCOMPARE(state.value(QStringLiteral("failedReferences")).toArray().size(), 0);
 }
 
 // The watcher stopped after an event's SMS ended but before its untaken file was withdrawn (the
