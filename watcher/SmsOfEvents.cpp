@@ -120,15 +120,10 @@ bool withdraw(int index)
 
 void ended(qlonglong eventId)
 {
-    if (!component())
-        return;
-    component()->release(QString::number(eventId));
-    // What the component no longer holds was withdrawn or forgotten.
-    const QList<int> indices = indicesOfEvent().value(eventId);
-    for (const int index : indices) {
-        if (!component()->isWaiting(index))
-            forget(index);
-    }
+    // What it withdraws or forgets is announced (messageForgotten); what it keeps, and outcomes
+    // of this poll still to be handled, keep their event.
+    if (component())
+        component()->release(QString::number(eventId));
 }
 
 QList<qlonglong> events()

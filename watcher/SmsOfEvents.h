@@ -15,7 +15,9 @@ class SmsComponent;
 namespace SmsOfEvents {
 
 // The list as the component's waiting messages give it (at start); the component is the one
-// the calls below speak of, while it exists.
+// the calls below speak of, while it exists. A message leaves the list with its outcome
+// (reported), its withdrawal or the component's messageForgotten, so the list holds no more than
+// the component's waiting messages and the outcomes being handled.
 void load(SmsComponent &component);
 // A message queued for the event: remembered here and by the component.
 void queued(int index, qlonglong eventId);

@@ -255,17 +255,27 @@ void SmsComponent::release(const QString &reference)
         if (p.reference == reference)
             ofReference << p.index;
     }
-    QList<int> taken;
+    QList<int> gone; // withdrawn, then forgotten
+    QList<int> sent;
+    QList<int> onTheirWay;
     for (const int index : std::as_const(ofReference)) {
-        if (!withdraw(index))
-            taken << index;
+        if (withdraw(index))
+            gone << index;
+        else
+            (isSent(index) ? sent : onTheirWay) << index;
     }
     bool changed = m_state.failedReferences().remove(reference);
-    // The latest are the likeliest to be reported still; the wait runs from the first release,
-    // a later one (a failure after the end) does not lengthen it.
-    std::sort(taken.begin(), taken.end(), std::greater<int>());
+    // The latest are the likeliest to be reported still. The sent ones are kept apart: one of
+    // them may be what made the sender count the reference as sent, and its failure must still
+    // come. The wait runs from the first release; a later one (a failure after the end) does not
+    // lengthen it.
+    QSet<int> forgotten;
+    for (QList<int> *kind : {&sent, &onTheirWay}) {
+        std::sort(kind->begin(), kind->end(), std::greater<int>());
+        for (qsizetype i = KeptAfterRelease; i < kind->size(); ++i)
+            forgotten.insert(kind->at(i));
+    }
     const QDateTime until = now().toUTC().addSecs(KeepAfterReleaseSecs);
-    QSet<int> forgotten(taken.cbegin() + qMin<qsizetype>(KeptAfterRelease, taken.size()), taken.cend());
     for (SmsState::Pending &p : m_state.pending()) {
         if (p.reference == reference && !forgotten.contains(p.index) && !p.keepUntil.isValid()) {
             p.keepUntil = until;
@@ -280,7 +290,11 @@ void SmsComponent::release(const QString &reference)
         m_state.markChanged();
         saveNow();
     }
-    for (const int index : std::as_const(forgotten))
+    for (const int index : std::as_const(ofReference)) {
+        if (forgotten.contains(index))
+            gone << index;
+    }
+    for (const int index : std::as_const(gone))
         emit messageForgotten(index);
     forgetKept();
 }
@@ -355,19 +369,24 @@ void SmsComponent::poll()
     collectReportOutcomes(outcomes, changed);
 
     // Off the list before anyone hears of it, so a handler that runs the event loop cannot
-    // see the same outcome twice.
+    // see the same outcome twice; SMS.state lists each as waiting until its handler returned.
     for (const Outcome &o : std::as_const(outcomes)) {
         const SmsState::Pending *p = waiting(o.index);
-        if (p && o.status == SmsStatus::FailedAttempt && !p->reference.isEmpty())
+        if (!p)
+            continue;
+        if (o.status == SmsStatus::FailedAttempt && !p->reference.isEmpty())
             m_state.failedReferences().insert(p->reference);
+        m_state.beginReporting(*p, o.report);
         auto &pending = m_state.pending();
         pending.erase(std::remove_if(pending.begin(), pending.end(),
                                      [&](const SmsState::Pending &w) { return w.index == o.index; }),
                       pending.end());
     }
     m_polling = false;
-    for (const Outcome &o : std::as_const(outcomes))
+    for (const Outcome &o : std::as_const(outcomes)) {
         emit messageSent(o.index, o.status, o.error, 1, o.duration, o.transmission);
+        m_state.endReporting(o.index);
+    }
     // Saved after the reports went out: a crash in between repeats them, never loses them.
     if (changed || !outcomes.isEmpty())
         m_state.markChanged();
@@ -474,11 +493,13 @@ void SmsComponent::collectReportOutcomes(QList<Outcome> &outcomes, bool &changed
                     continue;
                 e->used = true;
                 usedChanged = true;
+                const QString report = folder.filePath(e.key());
                 if (e->status < 32)
-                    outcomes.append({p->index, SmsStatus::Sent, e->status, secondsBetween(p->created, modified), modified});
+                    outcomes.append({p->index, SmsStatus::Sent, e->status, secondsBetween(p->created, modified), modified,
+                                     report});
                 else if (e->status >= 64)
                     outcomes.append({p->index, SmsStatus::FailedAttempt, e->status, secondsBetween(p->created, modified),
-                                     modified});
+                                     modified, report});
                 else
                     break; // 32-63: the network is still trying; a later report decides.
                 decided.insert(p->index);

@@ -89,9 +89,11 @@ public:
     QStringList failedReferences() const;
     // The sender is done with the reference: its messages still lying untaken in Outgoing are
     // withdrawn and its failures forgotten. Of the messages the daemon took, the latest
-    // KeptAfterRelease keep waiting for their outcome, for KeepAfterReleaseSecs from the first
-    // release; the others are forgotten at once. Of all kept messages at most KeptMost wait,
-    // those released first are forgotten first. So what waits does not grow with what was sent.
+    // KeptAfterRelease it has sent (isSent) and the latest KeptAfterRelease still on their way
+    // keep waiting for their outcome, for KeepAfterReleaseSecs from the first release; the others
+    // are forgotten at once. Of all kept messages at most KeptMost wait, those released first are
+    // forgotten first. So what waits does not grow with what was sent. Each message that no longer
+    // waits (withdrawn or forgotten) is announced by messageForgotten().
     void release(const QString &reference);
     static constexpr int KeptAfterRelease = 3;
     static constexpr qint64 KeepAfterReleaseSecs = 24 * 3600;
@@ -114,8 +116,8 @@ signals:
     // number of a report, else 0; attempts: 1; duration: seconds from queuing to the outcome;
     // transmission: when the outcome was recorded by the daemon.
     void messageSent(int index, int status, int error, int attempts, int duration, const QDateTime &transmission);
-    // A message of a released reference no longer waits (past its time, or more were kept than
-    // allowed): no outcome will be reported for it.
+    // A message of a released reference no longer waits (withdrawn, past its time, or more were
+    // kept than allowed): no outcome will be reported for it.
     void messageForgotten(int index);
 
 private:
@@ -126,6 +128,7 @@ private:
         int error;
         int duration;
         QDateTime transmission;
+        QString report = {}; // the status report that decided it
     };
 
     void scheduleSave();

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <limits>
 #include <tuple>
 
@@ -17,6 +18,7 @@ bool SmsState::load(const QString &folder, QString *error)
     m_pending.clear();
     m_usedReports.clear();
     m_failedReferences.clear();
+    m_reporting.clear();
     m_lastIndex = 0;
     m_reservedUpTo = 0;
     m_changed = false;
@@ -97,12 +99,34 @@ QByteArray encode(const SmsState::Pending &p)
 
 }
 
+void SmsState::beginReporting(const Pending &pending, const QString &report)
+{
+    m_reporting.append({pending, report});
+}
+
+void SmsState::endReporting(int index)
+{
+    m_reporting.erase(std::remove_if(m_reporting.begin(), m_reporting.end(),
+                                     [index](const Reporting &r) { return r.pending.index == index; }),
+                      m_reporting.end());
+}
+
 bool SmsState::save()
 {
     QByteArray pending("[");
     QHash<int, Encoded> encoded;
-    encoded.reserve(m_pending.size());
-    for (const Pending &p : m_pending) {
+    encoded.reserve(m_pending.size() + m_reporting.size());
+    QList<const Pending *> waiting;
+    waiting.reserve(m_pending.size() + m_reporting.size());
+    for (const Pending &p : m_pending)
+        waiting << &p;
+    QSet<QString> used = m_usedReports;
+    for (const Reporting &r : m_reporting) {
+        waiting << &r.pending;
+        used.remove(r.report);
+    }
+    for (const Pending *w : std::as_const(waiting)) {
+        const Pending &p = *w;
         const auto known = m_encoded.constFind(p.index);
         const QByteArray json = known != m_encoded.cend() && known->pending == p ? known->json : encode(p);
         if (pending.size() > 1)
@@ -117,9 +141,9 @@ bool SmsState::save()
     // On disk the counter is the end of the reserved block: a restart continues after it.
     root.insert(QStringLiteral("lastIndex"), m_reservedUpTo);
     root.insert(QStringLiteral("pending"), QJsonArray()); // the messages go in below, as encoded
-    QStringList used(m_usedReports.cbegin(), m_usedReports.cend());
-    used.sort();
-    root.insert(QStringLiteral("usedReports"), QJsonArray::fromStringList(used));
+    QStringList usedList(used.cbegin(), used.cend());
+    usedList.sort();
+    root.insert(QStringLiteral("usedReports"), QJsonArray::fromStringList(usedList));
     if (!m_failedReferences.isEmpty()) {
         QStringList failed(m_failedReferences.cbegin(), m_failedReferences.cend());
         failed.sort();

@@ -62,6 +62,12 @@ public:
     // message of the same reference that is sent but never reported must not count as delivered.
     QSet<QString> &failedReferences() { return m_failedReferences; }
     const QSet<QString> &failedReferences() const { return m_failedReferences; }
+    // An outcome taken off the waiting list (`pending` as it was, and the report that decided it,
+    // if any) until its sender has heard of it: written as still waiting and its report as not yet
+    // used, so that a write in between (the sender acting on an earlier outcome) leaves a crash
+    // repeating it rather than losing it.
+    void beginReporting(const Pending &pending, const QString &report);
+    void endReporting(int index);
 
 private:
     QString m_path;
@@ -72,6 +78,12 @@ private:
     QList<Pending> m_pending;
     QSet<QString> m_usedReports;
     QSet<QString> m_failedReferences;
+    struct Reporting
+    {
+        Pending pending;
+        QString report;
+    };
+    QList<Reporting> m_reporting;
     // Each waiting message as last encoded: the file is rewritten whole at every message, and
     // only what changed is encoded again.
     struct Encoded

@@ -10,6 +10,7 @@
 #include "TimerControlInstall.h"
 #include "SVMain.h"
 #include "SmsComponent.h"
+#include "SmsOfEvents.h"
 #include "SmsSettings.h"
 #include "SmsState.h"
 #include "SmsdTake.h"
@@ -134,6 +135,8 @@ private slots:
     void endedEventKeepsItsLatestSmsForADay();
     void lateFailureAfterTheCounterEnd_data();
     void lateFailureAfterTheCounterEnd();
+    void sentSmsTheCounterEndTrusted_data();
+    void sentSmsTheCounterEndTrusted();
     void startWithdrawsWhatEndedWhileDown();
     void failureAtTheLimitWaitingForTheDatabase();
     void outageKeepsOneSpoolFilePerEvent();
@@ -920,6 +923,53 @@ void TestDispatch::lateFailureAfterTheCounterEnd()
     report(first == QLatin1String("f") ? QStringLiteral("d") : QStringLiteral("f"));
     QCOMPARE(statuses(id), afterBoth);
     QVERIFY(m_modal->requests().isEmpty());
+}
+
+void TestDispatch::sentSmsTheCounterEndTrusted_data()
+{
+    QTest::addColumn<int>("taken");         // SMS the daemon took after the sent one, none sent
+    QTest::addColumn<bool>("latestFails");  // the latest of them moves to Failed
+    QTest::addColumn<QByteArray>("report"); // the report on the sent one, in the same look
+    QTest::addColumn<QString>("after");
+    // The failure, heard first, ends the event; the delivery still counts.
+    QTest::newRow("the latest failed and the sent one delivered in one look") << 1 << true << delivered
+                                                                               << "100/100/998";
+    QTest::newRow("the sent one failed, many taken after it") << 4 << false << expired << "0/-1/998";
+}
+
+// The counter's end showed "gesendet" because the first SMS was sent; the daemon took the later
+// ones and sent none (the modem stalled). However many it took, the sent one's report still comes
+// and decides, also when it comes in one look with a failure of another; nothing stays behind.
+void TestDispatch::sentSmsTheCounterEndTrusted()
+{
+    QFETCH(int, taken);
+    QFETCH(bool, latestFails);
+    QFETCH(QByteArray, report);
+    QFETCH(QString, after);
+    sql(QStringLiteral("UPDATE Personal SET EMailAktiv = 0 WHERE lfdNr = '1'"));
+    sql(QStringLiteral("UPDATE Telefon SET WahlWiederholung = 3"));
+    const qint64 id = insertEvent(0, 98 - taken, 0);
+    m_window = startedWindow();
+    STOP_ON_FAILURE(tickSentWithoutReport(id, 91));
+    QString latest;
+    for (int tick = 0; tick < taken; ++tick) {
+        m_window->ovtMeldungenSenden_OnTimer();
+        latest = outgoingFileOf(column(id, "SMSID").toInt());
+        STOP_ON_FAILURE(daemonTakes(latest));
+    }
+    m_window->ovtMeldungenSenden_OnTimer();
+    QCOMPARE(statuses(id), QStringLiteral("0/100/998"));
+    QCOMPARE(waitingInState(), 1 + qMin(taken, 3)); // the sent one, and the latest three on their way
+
+    if (latestFails)
+        QVERIFY(QFile::rename(QDir(spool("checked")).filePath(latest), QDir(spool("failed")).filePath(latest)));
+    STOP_ON_FAILURE(networkReports(91, report));
+    m_window->mmSMSTool()->poll();
+    QCOMPARE(statuses(id), after);
+    QCOMPARE(SmsOfEvents::events().contains(id), waitingInState() > 0);
+    m_window.reset();
+    const QJsonObject state = QJsonDocument::fromJson(readFile(m_folder->filePath(SmsState::fileName()))).object();
+    QCOMPARE(state.value(QStringLiteral("failedReferences")).toArray().size(), 0);
 }
 
 // The watcher stopped after an event's SMS ended but before its untaken file was withdrawn (the

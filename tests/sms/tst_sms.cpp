@@ -876,7 +876,7 @@ private slots:
         sms->release(QStringLiteral("17"));
         QCOMPARE(waitingInState(), (QList<int>{taken.at(2), taken.at(3), taken.at(4), other}));
         QCOMPARE(outgoingFiles().size(), 1); // the other reference's
-        QCOMPARE(forgotten.count(), 2);
+        QCOMPARE(forgotten.count(), 3); // the two earliest taken, and the untaken one withdrawn
         sms->release(QStringLiteral("17")); // again (a failure after the end): nothing more goes
         QCOMPARE(waitingInState().size(), 4);
 
@@ -898,6 +898,99 @@ private slots:
         QCOMPARE(gone.count(), 2);
         QVERIFY(!sms->isWaiting(taken.at(3)));
         QVERIFY(sms->isWaiting(other));
+    }
+
+    // The messages the daemon has sent are kept apart from those still on their way: the failure
+    // report of one the sender counted as sent still comes, however many were taken after it.
+    void releaseKeepsTheLatestSentAndTheLatestOnTheirWay()
+    {
+        SmsComponent &sms = startComponent();
+        const QString number = QStringLiteral("+491711234567");
+        QList<int> sent;
+        for (int i = 0; i < 4; ++i) {
+            sent << sms.messageCreate(QStringLiteral("D1"), QStringLiteral("a"), number);
+            QVERIFY(sms.setReference(sent.last(), QStringLiteral("17")));
+            daemonMoves(onlyOutgoingFile(), QStringLiteral("sent"), "Message_id: " + QByteArray::number(60 + i) + '\n');
+            if (i == 2)
+                sms.poll(); // the last one lies in Sent, its reference not yet taken up
+        }
+        QList<int> onTheirWay;
+        for (int i = 0; i < 4; ++i) {
+            onTheirWay << sms.messageCreate(QStringLiteral("D1"), QStringLiteral("a"), number);
+            QVERIFY(sms.setReference(onTheirWay.last(), QStringLiteral("17")));
+            const QString name = onlyOutgoingFile();
+            QVERIFY(QFile::rename(spool(QStringLiteral("outgoing/")) + name, spool(QStringLiteral("checked/")) + name));
+        }
+        const int untaken = sms.messageCreate(QStringLiteral("D1"), QStringLiteral("a"), number);
+        QVERIFY(sms.setReference(untaken, QStringLiteral("17")));
+
+        QSignalSpy forgotten(&sms, &SmsComponent::messageForgotten);
+        sms.release(QStringLiteral("17"));
+        QCOMPARE(waitingInState(), (QList<int>{sent.at(1), sent.at(2), sent.at(3), onTheirWay.at(1), onTheirWay.at(2),
+                                               onTheirWay.at(3)}));
+        QList<int> gone;
+        for (const QList<QVariant> &args : std::as_const(forgotten))
+            gone << args.at(0).toInt();
+        std::sort(gone.begin(), gone.end());
+        QCOMPARE(gone, (QList<int>{sent.at(0), onTheirWay.at(0), untaken}));
+
+        QSignalSpy outcomes(&sms, &SmsComponent::messageSent);
+        STOP_ON_FAILURE(writeFile(spool(QStringLiteral("report/GSM1.late")), statusReport("491711234567", 61, "70,Failed")));
+        sms.poll();
+        QCOMPARE(outcomes.count(), 1);
+        QCOMPARE(outcomes.first().at(0).toInt(), sent.at(1));
+        QCOMPARE(outcomes.first().at(1).toInt(), int(SmsStatus::FailedAttempt));
+    }
+
+    // The sender, handling one outcome of a poll, may have SMS.state written (here it releases
+    // the reference, and a message still on its way is kept) while the poll's other outcomes wait
+    // their turn: a kill at that moment leaves them to be reported after the restart.
+    void outcomesOfAPollOutliveAWriteBeforeTheirTurn()
+    {
+        const QString statePath = QDir(m_settings).filePath(SmsState::fileName());
+        const QString number = QStringLiteral("+491711234567");
+        SmsComponent &sms = startComponent();
+        const int first = sms.messageCreate(QStringLiteral("D1"), QStringLiteral("a"), number);
+        QVERIFY(sms.setReference(first, QStringLiteral("1")));
+        daemonMoves(onlyOutgoingFile(), QStringLiteral("sent"), "Message_id: 71\n");
+        const int second = sms.messageCreate(QStringLiteral("D1"), QStringLiteral("b"), number);
+        QVERIFY(sms.setReference(second, QStringLiteral("2")));
+        daemonMoves(onlyOutgoingFile(), QStringLiteral("sent"), "Message_id: 72\n");
+        const int third = sms.messageCreate(QStringLiteral("D1"), QStringLiteral("a"), number);
+        QVERIFY(sms.setReference(third, QStringLiteral("1")));
+        const QString thirdFile = onlyOutgoingFile();
+        QVERIFY(QFile::rename(spool(QStringLiteral("outgoing/")) + thirdFile, spool(QStringLiteral("checked/")) + thirdFile));
+        sms.poll(); // takes up the network's references
+        // The first report is the older: its outcome comes first.
+        const QDateTime now = QDateTime::currentDateTime();
+        STOP_ON_FAILURE(writeFile(spool(QStringLiteral("report/GSM1.a")), statusReport("491711234567", 71, "0,Ok")));
+        QVERIFY(setModified(spool(QStringLiteral("report/GSM1.a")), now));
+        STOP_ON_FAILURE(writeFile(spool(QStringLiteral("report/GSM1.b")), statusReport("491711234567", 72, "0,Ok")));
+        QVERIFY(setModified(spool(QStringLiteral("report/GSM1.b")), now.addSecs(1)));
+
+        QList<int> heard;
+        QByteArray atKill;
+        connect(&sms, &SmsComponent::messageSent, this, [&](int index) {
+            heard << index;
+            if (index == first) {
+                sms.release(QStringLiteral("1"));
+                atKill = readFile(statePath);
+            }
+        });
+        sms.poll();
+        QCOMPARE(heard, (QList<int>{first, second}));
+        QVERIFY(!atKill.isEmpty());
+        m_sms.reset();
+
+        STOP_ON_FAILURE(writeFile(statePath, atKill));
+        SmsComponent &again = startComponent();
+        QSignalSpy repeated(&again, &SmsComponent::messageSent);
+        again.poll();
+        QMap<int, int> codes;
+        for (const QList<QVariant> &args : std::as_const(repeated))
+            codes.insert(args.at(0).toInt(), args.at(1).toInt());
+        QCOMPARE(codes.value(second), int(SmsStatus::Sent));
+        QVERIFY(again.isWaiting(third));
     }
 
     // However many references end within the day, at most KeptMost messages stay kept: those
