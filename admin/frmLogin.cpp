@@ -159,6 +159,7 @@ void frmLogin::cmdOK_Click()
             });
         } catch (...) {
             setChecking(false);
+            m_txtPassword->setFocus(); // disabling the box took the focus away
             throw;
         }
         setChecking(false);

@@ -510,7 +510,8 @@ void mdiPara::showSplash()
 void mdiPara::fillWindowList()
 {
     m_mnuWin->clear();
-    auto *group = new QActionGroup(m_mnuWin);
+    // clear() leaves the group of the last opening behind; one group per opening would pile up.
+    qDeleteAll(m_mnuWin->findChildren<QActionGroup *>(QString(), Qt::FindDirectChildrenOnly));
     const QList<QMdiSubWindow *> windows = m_mdiArea->subWindowList();
     if (windows.isEmpty()) {
         // Never an empty list: Qt shows an empty menu with no size, and that menu then stays
@@ -518,6 +519,7 @@ void mdiPara::fillWindowList()
         m_mnuWin->addAction(noWindowText())->setEnabled(false);
         return;
     }
+    auto *group = new QActionGroup(m_mnuWin);
     for (int i = 0; i < windows.size(); ++i) {
         QMdiSubWindow *frame = windows.at(i);
         QAction *entry = m_mnuWin->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(frame->windowTitle()));

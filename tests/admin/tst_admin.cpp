@@ -40,6 +40,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -768,6 +769,8 @@ void TestAdmin::windowListShowsEveryTimeFromTheMenuBar()
     QVERIFY(open());
     QCOMPARE(entries(), (QStringList{QStringLiteral("&1 allgemeine Einstellungen"),
                                      QStringLiteral("&2 Fehlermeldungen anzeigen")}));
+    // Each opening builds the list anew and leaves nothing of the last one behind.
+    QCOMPARE(windowList->findChildren<QActionGroup *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
     // A click on an entry brings its window to the front.
     QTest::mouseClick(windowList, Qt::LeftButton, {}, windowList->actionGeometry(windowList->actions().first()).center());
     QTRY_VERIFY(!windowList->isVisible());
