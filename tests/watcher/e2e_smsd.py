@@ -562,8 +562,14 @@ def unavailable(cases):
     """Why these cases cannot be run here, or None."""
     if not os.access(SMSD, os.X_OK):
         return "smsd (Debian package smstools) is not installed"
-    if "copied_then_ended" in cases and not shutil.which("strace"):
-        return "strace (Debian package strace) is not installed"
+    if "copied_then_ended" in cases:
+        if not shutil.which("strace"):
+            return "strace (Debian package strace) is not installed"
+        # A container may forbid ptrace; then the daemon cannot be held between its steps.
+        probe = subprocess.run(["strace", "-o", os.devnull, "true"], stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+        if probe.returncode != 0:
+            return "strace cannot trace a process here (ptrace not permitted)"
     try:
         master, slave = os.openpty()
         os.close(master)
