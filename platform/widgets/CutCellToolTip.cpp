@@ -1,10 +1,13 @@
 #include "CutCellToolTip.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QStyle>
 #include <QToolTip>
+
+#include <algorithm>
 
 CutCellToolTip::CutCellToolTip(QAbstractItemView *view) : QObject(view), m_view(view)
 {
@@ -29,7 +32,16 @@ QString CutCellToolTip::cutText(const QAbstractItemView &view, const QModelIndex
     // As the style lays a cell's text out: a margin on either side, and cut as soon as the text
     // is a fraction wider than the room between them.
     const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
-    const int room = view.visualRect(index).width() - 2 * margin;
+    const QRect cell = view.visualRect(index);
+    // A button standing in the cell (the drop-down button of the active cell) hides what lies
+    // under it as surely as a cut.
+    int right = cell.right();
+    const auto buttons = view.viewport()->findChildren<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly);
+    for (const QAbstractButton *button : buttons) {
+        if (button->isVisible() && cell.intersects(button->geometry()))
+            right = std::min(right, button->geometry().left() - 1);
+    }
+    const int room = right - cell.left() + 1 - 2 * margin;
     for (const QString &line : text.split(u'\n')) {
         if (QFontMetricsF(font).horizontalAdvance(line) > room)
             return text;

@@ -6,8 +6,8 @@
 class QAbstractItemView;
 class QModelIndex;
 
-// Shows the whole text of a cell whose column cuts it ("…") as the cell's tooltip, and no
-// tooltip over a cell whose text fits. Installed on a view's viewport; it answers every tooltip
+// Shows the whole text of a cell whose column cuts it ("…"), or whose end a button in the cell
+// covers, as the cell's tooltip, and no tooltip over a cell whose text shows whole. Installed on a view's viewport; it answers every tooltip
 // request there, so a model's own tooltip texts do not show.
 class CutCellToolTip : public QObject
 {

@@ -1,3 +1,4 @@
+#include "CutCellToolTip.h"
 #include "EditGrid.h"
 #include "GridDropDown.h"
 #include "GridKeyHook.h"
@@ -671,6 +672,23 @@ private slots:
         clickCell(grid(), 1, 2);
         QVERIFY(grid().dropDownButton()->isVisible());
         QVERIFY(grid().columnWidth(2) - grid().dropDownButton()->width() >= grid().columnFit().textWidth(value));
+    }
+
+    // A value that fits its cell but runs on under the button shows whole on hover.
+    void valueUnderTheButtonShowsWholeOnHover()
+    {
+        const QString value = QStringLiteral("Rechner antwortet nicht mehr");
+        GridDropDown list(&grid());
+        list.setColumns({QStringLiteral("Name")});
+        grid().setColumnDropDown(2, &list);
+        grid().setCellText(1, 2, value);
+        const int textWidth = grid().columnFit().textWidth(value);
+        grid().setColumnWidth(2, textWidth + 8);
+        const QModelIndex cell = grid().model()->index(1, 2);
+        QCOMPARE(CutCellToolTip::cutText(grid(), cell), QString()); // no button yet: it fits
+        clickCell(grid(), 1, 2);
+        QVERIFY(grid().dropDownButton()->isVisible());
+        QCOMPARE(CutCellToolTip::cutText(grid(), cell), value);
     }
 
     // The button stands only on a cell whose list can be opened and written from.
