@@ -75,13 +75,19 @@ bool channelPending(const QVariant &status)
     return s >= 0 && s < DeliveryStatus::Sent;
 }
 
+// The SQL twin of channelPending: the stored status still open (0 to 99).
+QString openSql(const QString &column)
+{
+    return QStringLiteral("%1 >= 0 AND %1 < %2").arg(column).arg(DeliveryStatus::Sent);
+}
+
 // Only the channels still open: an outcome a channel already has (a delivered SMS and its
 // recipient, an e-mail sent) stays. One statement, the conditions on the stored row, so nothing
 // written in between is overwritten.
 void writeNobodyOnDuty(const QVariant &id)
 {
-    const QString smsOpen = QStringLiteral("StatusSMS >= 0 AND StatusSMS < 100");
-    const QString eMailOpen = QStringLiteral("StatusEMail >= 0 AND StatusEMail < 100");
+    const QString smsOpen = openSql(QStringLiteral("StatusSMS"));
+    const QString eMailOpen = openSql(QStringLiteral("StatusEMail"));
     // Refused (the database held by another program), the next tick marks the event again.
     if (SQLExecute(gcnWatcher(),
                    QStringLiteral("UPDATE Meldungsevent SET Status = CASE WHEN %1 THEN ? ELSE Status END, "
@@ -159,8 +165,8 @@ bool smsEnded(qlonglong status)
 void writeSmsStatus(const QVariant &id, qlonglong status, const QVariant &index, const QString &gesendetAn)
 {
     writeStatus(id, true,
-                QStringLiteral("UPDATE Meldungsevent SET StatusSMS = ?, SMSID = ?, GesendetAn = ? "
-                               "WHERE ID = ? AND StatusSMS < 100 AND StatusSMS >= 0"),
+                QStringLiteral("UPDATE Meldungsevent SET StatusSMS = ?, SMSID = ?, GesendetAn = ? WHERE ID = ? AND ")
+                    + openSql(QStringLiteral("StatusSMS")),
                 {status, index, gesendetAn, id}, QStringLiteral("Status update SMS"), smsEnded(status));
 }
 
@@ -168,7 +174,7 @@ void writeSmsStatus(const QVariant &id, qlonglong status, const QVariant &index,
 // over an e-mail still open.
 void writeEmailStatus(const QVariant &id, int status, bool whileOpen = false)
 {
-    const QString open = whileOpen ? QStringLiteral(" AND StatusEMail >= 0 AND StatusEMail < 100") : QString();
+    const QString open = whileOpen ? QStringLiteral(" AND ") + openSql(QStringLiteral("StatusEMail")) : QString();
     writeStatus(id, false, QStringLiteral("UPDATE Meldungsevent SET StatusEMail = ? WHERE ID = ?") + open,
                 {status, id}, QStringLiteral("Status update E-Mail"));
 }

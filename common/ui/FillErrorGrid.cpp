@@ -71,10 +71,7 @@ bool EventLog::FillErrorGrid(Recordset &recData, DataGrid &grdError, const QStri
                 line += shownText(DeliveryStatus::eMailText(recData.value(statusEMail)), separator);
                 line += separator;
                 line += shownText(recData.value(gesendetAn).toString(), separator);
-                if (id >= 0)
-                    grdError.addItem(line, recData.value(id).toLongLong());
-                else
-                    grdError.addItem(line);
+                grdError.addItem(line, recData.value(id).toLongLong());
                 recData.moveNext();
             }
         }

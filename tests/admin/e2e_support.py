@@ -4,6 +4,7 @@ import datetime
 import os
 import re
 import shutil
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -320,6 +321,42 @@ def program_folder(args, work, whole=False):
     subprocess.run([args.cmake, "-DSQLITE3=" + args.sqlite3, "-DSCHEMA=" + args.schema, "-DSEED=" + args.seed,
                     "-DOUT=" + db, "-P", args.make_database], check=True, capture_output=True)
     return folder, db
+
+
+def watcher_site(db, folder, work, smtp_port, triggers, dispatch_s, mail_to, mail_from=None):
+    """Readies a program folder for the built watcher: an SMS service on a spool of its own below
+    `work` that no daemon empties, Anna Albers on duty for an hour (SMS, and e-mail to `mail_to`),
+    one file trigger with SMS per (text, path) of `triggers`, dispatch every `dispatch_s` seconds
+    and the mail server on loopback at `smtp_port`. Returns the Outgoing folder."""
+    spool = {name: os.path.join(work, "spool", name) for name in ("outgoing", "checked", "sent", "failed", "report")}
+    for path in spool.values():
+        os.makedirs(path)
+    with open(os.path.join(folder, "SMS.ini"), "w") as f:
+        f.write("[Services]\n1=D1\n\n[D1]\nType=smstools\nOutgoing=%(outgoing)s\nSent=%(sent)s\n"
+                "Failed=%(failed)s\nReports=%(report)s\nReport=yes\nCountryCode=49\n" % spool)
+    with sqlite3.connect(db) as cn:
+        cn.execute("INSERT INTO Personal (lfdNr, Vorname, Name, fon, SMS_Anbieter, SMSAktiv, EMailAdresse, "
+                   "EMailAktiv) VALUES ('7', 'Anna', 'Albers', '0170 1234567', 'D1', 1, ?, 1)", (mail_to,))
+        on_duty_for_an_hour(cn, '7')
+        for number, (text, path) in enumerate(triggers, start=1):
+            cn.execute("INSERT INTO Meldung (MeldungsKennzeichen, Meldung, QuelleID, Ausloeser, AktionID, SMS) "
+                       "VALUES (?, ?, 1, ?, 1, 1)", (number, text, path))
+        cn.execute("UPDATE Einstellungen SET Meldungsintervall = ?, Fehlerintervall = 1", (dispatch_s,))
+        cn.execute("UPDATE SMTPParameter SET Server = '127.0.0.1', Port = ?", (str(smtp_port),))
+        if mail_from:
+            cn.execute("UPDATE SMTPParameter SET MailAdresse = ?", (mail_from,))
+    return spool["outgoing"]
+
+
+def start_watcher(folder, work):
+    """The built watcher started headless from `folder`, its output in <work>/sentivo.log; returns
+    the process and the log's path."""
+    log_path = os.path.join(work, "sentivo.log")
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", LC_ALL="C.UTF-8")
+    with open(log_path, "ab") as log:
+        watcher = subprocess.Popen([os.path.join(folder, "Sentivo")], cwd=folder, env=env, stdout=log, stderr=log,
+                                   start_new_session=True)
+    return watcher, log_path
 
 
 class Run:

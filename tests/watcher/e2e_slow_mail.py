@@ -12,7 +12,6 @@ Runs headless (QT_QPA_PLATFORM=offscreen); needs nothing but python3 and the bui
 import os
 import socketserver
 import sqlite3
-import subprocess
 import sys
 import threading
 import time
@@ -90,23 +89,9 @@ class SlowSmtp(socketserver.ThreadingTCPServer):
 
 
 def prepare(db, folder, work, smtp_port):
-    spool = {name: os.path.join(work, "spool", name) for name in ("outgoing", "checked", "sent", "failed", "report")}
-    for path in spool.values():
-        os.makedirs(path)
-    with open(os.path.join(folder, "SMS.ini"), "w") as f:
-        f.write("[Services]\n1=D1\n\n[D1]\nType=smstools\nOutgoing=%(outgoing)s\nSent=%(sent)s\n"
-                "Failed=%(failed)s\nReports=%(report)s\nReport=yes\nCountryCode=49\n" % spool)
     files = {TEXT_A: os.path.join(work, "kessel_a.flag"), TEXT_B: os.path.join(work, "kessel_b.flag")}
-    with sqlite3.connect(db) as cn:
-        cn.execute("INSERT INTO Personal (lfdNr, Vorname, Name, fon, SMS_Anbieter, SMSAktiv, EMailAdresse, "
-                   "EMailAktiv) VALUES ('7', 'Anna', 'Albers', '0170 1234567', 'D1', 1, ?, 1)", (MAIL_TO,))
-        e2e.on_duty_for_an_hour(cn, '7')
-        for number, (text, path) in enumerate(files.items(), start=1):
-            cn.execute("INSERT INTO Meldung (MeldungsKennzeichen, Meldung, QuelleID, Ausloeser, AktionID, SMS) "
-                       "VALUES (?, ?, 1, ?, 1, 1)", (number, text, path))
-        cn.execute("UPDATE Einstellungen SET Meldungsintervall = ?, Fehlerintervall = 1", (DISPATCH_S,))
-        cn.execute("UPDATE SMTPParameter SET Server = '127.0.0.1', Port = ?", (str(smtp_port),))
-    return spool["outgoing"], files
+    outgoing = e2e.watcher_site(db, folder, work, smtp_port, files.items(), DISPATCH_S, MAIL_TO)
+    return outgoing, files
 
 
 def event(db, text):
@@ -134,11 +119,7 @@ def walk(args, work):
     folder, db = e2e.program_folder(args, work, whole=True)
     smtp = SlowSmtp()
     outgoing, files = prepare(db, folder, work, smtp.port)
-    log_path = os.path.join(work, "sentivo.log")
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", LC_ALL="C.UTF-8")
-    with open(log_path, "ab") as log:
-        watcher = subprocess.Popen([os.path.join(folder, "Sentivo")], cwd=folder, env=env, stdout=log, stderr=log,
-                                   start_new_session=True)
+    watcher, log_path = e2e.start_watcher(folder, work)
     try:
         time.sleep(3)  # the start-up walk sees both files missing
         assert watcher.poll() is None, "Sentivo ended at its start"
