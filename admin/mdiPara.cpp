@@ -35,6 +35,14 @@ namespace {
 
 constexpr long InvalidPicture = 481;
 
+// Where a window of `size` at `at` goes to lie within `area`: moved no further than needed, its
+// top left corner kept inside where it is larger.
+QPoint keptInside(const QPoint &at, const QSize &size, const QRect &area)
+{
+    return {qBound(area.left(), at.x(), qMax(area.left(), area.right() + 1 - size.width())),
+            qBound(area.top(), at.y(), qMax(area.top(), area.bottom() + 1 - size.height()))};
+}
+
 std::function<void()> &programEnd()
 {
     static std::function<void()> end;
@@ -384,9 +392,7 @@ void mdiPara::placeChild(const QString &menuObjectName, QMdiSubWindow *frame)
     frame->resize(size);
     // The area placed the frame by its first, smaller size, and not by what is on the screen:
     // the frame moves into the visible part.
-    const QPoint at = frame->pos();
-    frame->move(qBound(area.left(), at.x(), qMax(area.left(), area.right() + 1 - size.width())),
-                qBound(area.top(), at.y(), qMax(area.top(), area.bottom() + 1 - size.height())));
+    frame->move(keptInside(frame->pos(), size, area));
 }
 
 QRect mdiPara::visibleClientArea() const
@@ -425,11 +431,9 @@ void mdiPara::fitOnScreen(const QSize &wanted)
     if (fitting != size())
         resize(fitting);
     const QSize outer = fitting + decoration;
-    const QPoint corner = pos();
-    const int x = qBound(available.left(), corner.x(), qMax(available.left(), available.right() + 1 - outer.width()));
-    const int y = qBound(available.top(), corner.y(), qMax(available.top(), available.bottom() + 1 - outer.height()));
-    if (QPoint(x, y) != corner)
-        move(x, y);
+    const QPoint corner = keptInside(pos(), outer, available);
+    if (corner != pos())
+        move(corner);
 }
 
 QSize mdiPara::startSize(const QScreen *screen)

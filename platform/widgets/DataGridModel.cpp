@@ -17,13 +17,6 @@ void DataGridModel::Rows::release()
     keyed = true;
 }
 
-void DataGridModel::Rows::copyFrom(const Rows &other)
-{
-    lines.copyFrom(other.lines);
-    keys = other.keys;
-    keyed = other.keyed;
-}
-
 bool DataGridModel::Rows::same(const Rows &other) const
 {
     return keyed == other.keyed && keys == other.keys && lines.sameLines(other.lines);

@@ -55,7 +55,6 @@ private:
 
         void clear();
         void release();
-        void copyFrom(const Rows &other);
         bool same(const Rows &other) const;
         void swap(Rows &other) noexcept;
     };

@@ -147,7 +147,6 @@ public:
     // through their headers when the click is on one of them, else the clicked row, which the
     // click made current as a left click would (a refused move opens no menu). The delete is
     // deleteRows, as the Delete key's. Null until first opened; none while deleting is not allowed.
-    QMenu *rowMenu() const { return m_rowMenu; }
 
     // Key seam (see above).
     void addKeyFilter(QObject *filter);

@@ -16,12 +16,6 @@ void LineStore::release()
     decltype(m_offsets)().swap(m_offsets);
 }
 
-void LineStore::copyFrom(const LineStore &other)
-{
-    m_pool.assign(other.m_pool.begin(), other.m_pool.end());
-    m_offsets = other.m_offsets;
-}
-
 void LineStore::copyPrefix(const LineStore &other, std::size_t lines)
 {
     lines = std::min(lines, other.size());

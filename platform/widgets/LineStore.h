@@ -43,7 +43,6 @@ public:
     // Gives the memory back (clear() keeps it for the next filling).
     void release();
     void reserve(std::size_t lines, std::size_t bytes);
-    void copyFrom(const LineStore &other);
     // The first `lines` lines of `other`, in place of these.
     void copyPrefix(const LineStore &other, std::size_t lines);
     // Keeps the first `lines` lines.

@@ -1082,8 +1082,7 @@ void TestAdmin::windowsOpenWithinTheScreen()
     for (const QString &menu : menus) {
         const QRect before = window->frameGeometry();
         QMdiSubWindow *frame = openFromMenu(*window, menu);
-        if (!frame)
-            continue; // an entry that opens nothing
+        QVERIFY2(frame, qPrintable(menu));
         QVERIFY2(window->frameGeometry() == before || available.contains(window->frameGeometry()),
                  qPrintable(describe(QStringLiteral("main window"), window->frameGeometry())));
         const QRect visible = visibleClientArea(*window);
