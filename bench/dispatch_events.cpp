@@ -3,10 +3,8 @@
 // number of one-message sessions against the same server.
 #include "Dispatch.h"
 #include "SmsBenchFolder.h"
-#include "ModalSeam.h"
 #include "ProgramFolder.h"
 #include "SmsComponent.h"
-#include "SmsSettings.h"
 #include "SmsState.h"
 #include "SmtpSink.h"
 #include "TcpClient.h"
@@ -46,12 +44,6 @@ for _ in range(count):
     s.quit()
 print("%.3f" % ((time.perf_counter() - start) * 1000.0))
 )";
-
-int count(const QString &sql)
-{
-    Recordset rs = gcnWatcher().openRecordset(sql);
-    return rs.value(0).toInt();
-}
 
 }
 
@@ -118,7 +110,7 @@ int main(int argc, char **argv)
         clock.start();
         SendMessages(winsock, sms);
         dispatchBest = std::min(dispatchBest, static_cast<double>(clock.nsecsElapsed()) / 1e6);
-        const int done = count(QStringLiteral("SELECT count(*) FROM Meldungsevent WHERE StatusSMS = 1 AND StatusEMail = 100"));
+        const int done = benchScalar(QStringLiteral("SELECT count(*) FROM Meldungsevent WHERE StatusSMS = 1 AND StatusEMail = 100"));
         if (done != events || sink.messageCount() - mailsBefore != events || dialogs != 0) {
             std::fprintf(stderr, "dispatch incomplete: %d of %d events, %d mails, %d dialogs\n", done, events,
                          sink.messageCount() - mailsBefore, dialogs);

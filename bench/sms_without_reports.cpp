@@ -9,11 +9,9 @@
 // their kept messages' day has run out.
 #include "Dispatch.h"
 #include "SmsBenchFolder.h"
-#include "ModalSeam.h"
 #include "ProgramFolder.h"
 #include "SmsComponent.h"
 #include "SmsOfEvents.h"
-#include "SmsSettings.h"
 #include "SmsState.h"
 #include "TcpClient.h"
 #include "TestDatabase.h"
@@ -44,18 +42,6 @@ QDateTime dispatchClock()
     return QDateTime(QDate(2026, 12, 14), QTime(10, 15));
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 double residentMb()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -66,12 +52,6 @@ double residentMb()
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return 0;
-}
-
-int scalar(const QString &sql)
-{
-    Recordset rs = gcnWatcher().openRecordset(sql);
-    return rs.value(0).toInt();
 }
 
 // `count` new events, their counters spread from `firstCounter` over the 99 SMS an event gets.
@@ -174,7 +154,7 @@ int main(int argc, char **argv)
             SendMessages(winsock, sms);
             tickMs.push_back(double(clock.nsecsElapsed()) / 1e6);
 
-            const int open = scalar(QStringLiteral("SELECT count(*) FROM Meldungsevent WHERE StatusSMS >= 0 AND StatusSMS < 100"));
+            const int open = benchScalar(QStringLiteral("SELECT count(*) FROM Meldungsevent WHERE StatusSMS >= 0 AND StatusSMS < 100"));
             raiseEvents(OpenEvents - open);
             messages = messageId + int(outgoing.entryList(QDir::Files).size());
             if (dialogs != 0)
@@ -185,7 +165,7 @@ int main(int argc, char **argv)
         int kept = 0;
         for (const QJsonValue &v : waiting)
             kept += v.toObject().contains(QStringLiteral("keepUntil")) ? 1 : 0;
-        const int ended = scalar(QStringLiteral("SELECT count(*) FROM Meldungsevent WHERE StatusSMS = 100"));
+        const int ended = benchScalar(QStringLiteral("SELECT count(*) FROM Meldungsevent WHERE StatusSMS = 100"));
         std::printf("%8d %8d %8.1f kB %8d %8d %10.2f %10.2f %8.1f\n", messages, ended,
                     double(QFileInfo(statePath).size()) / 1024.0, int(waiting.size()), kept, median(pollMs),
                     median(tickMs), residentMb());

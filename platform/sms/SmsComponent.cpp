@@ -226,10 +226,7 @@ bool SmsComponent::withdraw(int index)
         return false;
     if (OutgoingClaim::withdraw(*svc, p->fileName, &m_lastError) != OutgoingClaim::Withdrawal::Withdrawn)
         return false;
-    auto &pending = m_state.pending();
-    pending.erase(std::remove_if(pending.begin(), pending.end(),
-                                 [index](const SmsState::Pending &w) { return w.index == index; }),
-                  pending.end());
+    m_state.drop({index});
     m_state.markChanged();
     saveNow();
     return true;
@@ -282,10 +279,7 @@ void SmsComponent::release(const QString &reference)
             changed = true;
         }
     }
-    auto &pending = m_state.pending();
-    pending.erase(std::remove_if(pending.begin(), pending.end(),
-                                 [&](const SmsState::Pending &p) { return forgotten.contains(p.index); }),
-                  pending.end());
+    m_state.drop(forgotten);
     if (changed || !forgotten.isEmpty()) {
         m_state.markChanged();
         saveNow();
@@ -329,11 +323,7 @@ void SmsComponent::forgetKept()
     }
     if (forgotten.isEmpty())
         return;
-    const QSet<int> gone(forgotten.cbegin(), forgotten.cend());
-    auto &pending = m_state.pending();
-    pending.erase(std::remove_if(pending.begin(), pending.end(),
-                                 [&](const SmsState::Pending &p) { return gone.contains(p.index); }),
-                  pending.end());
+    m_state.drop(QSet<int>(forgotten.cbegin(), forgotten.cend()));
     m_state.markChanged();
     saveNow();
     for (const int index : std::as_const(forgotten))
@@ -377,10 +367,7 @@ void SmsComponent::poll()
         if (o.status == SmsStatus::FailedAttempt && !p->reference.isEmpty())
             m_state.failedReferences().insert(p->reference);
         m_state.beginReporting(*p, o.report);
-        auto &pending = m_state.pending();
-        pending.erase(std::remove_if(pending.begin(), pending.end(),
-                                     [&](const SmsState::Pending &w) { return w.index == o.index; }),
-                      pending.end());
+        m_state.drop({o.index});
     }
     m_polling = false;
     for (const Outcome &o : std::as_const(outcomes)) {

@@ -55,6 +55,11 @@ public:
 
     QList<Pending> &pending() { return m_pending; }
     const QList<Pending> &pending() const { return m_pending; }
+    // The waiting messages with these indices leave the list.
+    void drop(const QSet<int> &indices)
+    {
+        m_pending.removeIf([&](const Pending &p) { return indices.contains(p.index); });
+    }
     // Paths of status reports already taken into account, kept while the component still sees
     // them (see StatusReportFolder).
     QSet<QString> &usedReports() { return m_usedReports; }
