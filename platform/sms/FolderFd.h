@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 // A spool folder held open, so that every name in one operation is looked up in the same folder
-// even when its path is replaced meanwhile.
+// even when its path is replaced meanwhile. Held as a path only: looking names up, making and
+// removing files need search permission on the folder, never read permission (the daemon's
+// checked folder may grant us no more than that).
 class FolderFd
 {
 public:
     explicit FolderFd(const QString &folder)
-        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+        : m_fd(::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
     {
     }
     ~FolderFd()

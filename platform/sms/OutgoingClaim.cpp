@@ -48,6 +48,28 @@ Seen daemonTraces(const SmsService &service, const QString &name)
     return checked;
 }
 
+enum class FileGone { Taken, JudgeTraces };
+
+// The end of a withdrawal, with our lock standing in Outgoing (open as `dirFd`): the file is
+// unlinked, smsd's traces are judged, and the lock goes. A file found gone counts as `gone` says.
+OutgoingClaim::Withdrawal unlinkUnderLock(const SmsService &service, int dirFd, const QString &name, FileGone gone,
+                                          QString *error)
+{
+    using OutgoingClaim::Withdrawal;
+    const QByteArray file = QFile::encodeName(name);
+    Withdrawal result = Withdrawal::Taken;
+    const bool unlinked = ::unlinkat(dirFd, file.constData(), 0) == 0;
+    if (unlinked || (errno == ENOENT && gone == FileGone::JudgeTraces)) {
+        if (daemonTraces(service, name) == Seen::Absent)
+            result = Withdrawal::Withdrawn;
+    } else if (errno != ENOENT) { // ENOENT while withdrawing: smsd's step 5 came first
+        result = Withdrawal::Failed;
+        *error = QStringLiteral("Cannot remove ") + service.outgoing + u'/' + name;
+    }
+    ::unlinkat(dirFd, QFile::encodeName(OutgoingClaim::lockName(name)).constData(), 0);
+    return result;
+}
+
 }
 
 namespace OutgoingClaim {
@@ -109,16 +131,20 @@ Withdrawal withdraw(const SmsService &service, const QString &name, QString *err
         return Withdrawal::Failed;
     }
     ::close(fd);
-    Withdrawal result = Withdrawal::Taken;
-    if (::unlinkat(dir.fd(), file.constData(), 0) == 0) {
-        if (daemonTraces(service, name) == Seen::Absent)
-            result = Withdrawal::Withdrawn;
-    } else if (errno != ENOENT) { // ENOENT: smsd's step 5 came first
-        result = Withdrawal::Failed;
-        *error = QStringLiteral("Cannot remove ") + service.outgoing + u'/' + name;
+    return unlinkUnderLock(service, dir.fd(), name, FileGone::Taken, error);
+}
+
+// A lock left in Outgoing is ours from before the kill: so the file was to go, and no daemon has
+// begun to take it since the lock stood. Gone already: our unlink came before the kill, or smsd
+// took it just before our lock (then its traces tell).
+Withdrawal finishWithdrawal(const SmsService &service, const QString &name, QString *error)
+{
+    const FolderFd dir(service.outgoing);
+    if (dir.fd() < 0) {
+        *error = QStringLiteral("Cannot open ") + service.outgoing;
+        return Withdrawal::Failed;
     }
-    ::unlinkat(dir.fd(), lock.constData(), 0);
-    return result;
+    return unlinkUnderLock(service, dir.fd(), name, FileGone::JudgeTraces, error);
 }
 
 }

@@ -34,4 +34,9 @@ enum class Withdrawal {
 // Removes `name` from the service's Outgoing folder unless the daemon has begun to take it.
 Withdrawal withdraw(const SmsService &service, const QString &name, QString *error);
 
+// Ends a withdrawal of `name` that was cut short (the program killed): our lock still stands in
+// Outgoing, and holds the daemon off the file for good. The file goes if it is still there, the
+// daemon's traces decide as in withdraw(), and the lock goes last.
+Withdrawal finishWithdrawal(const SmsService &service, const QString &name, QString *error);
+
 }

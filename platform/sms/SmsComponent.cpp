@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -25,7 +26,13 @@ constexpr qint64 reportSlackMs = 2000;
 constexpr qint64 reportSkipMarginMs = 60 * 1000;
 static_assert(reportSkipMarginMs >= reportSlackMs);
 
-using SpoolFileRead::regularFileModified;
+std::optional<QDateTime> finishedFileModified(const QString &folder, const QString &name)
+{
+    if (folder.isEmpty())
+        return std::nullopt;
+    const std::optional<SpoolFileRead::File> file = SpoolFileRead::readFinished(folder, name, false);
+    return file ? std::optional<QDateTime>(SpoolFileRead::modifiedAt(file->st)) : std::nullopt;
+}
 
 int secondsBetween(const QDateTime &from, const QDateTime &to)
 {
@@ -83,10 +90,46 @@ bool SmsComponent::start(const QString &settingsFolder)
         m_lastError = QStringLiteral("Cannot write the message counter in ") + settingsFolder;
         return false;
     }
+    finishCutWithdrawals();
     m_started = true;
     m_timer.start();
     QTimer::singleShot(0, this, &SmsComponent::poll);
     return true;
+}
+
+void SmsComponent::finishCutWithdrawals()
+{
+    // Only names this program's messages go out under ("sentivo-<instance>-<index>", maybe with a
+    // random tail): the locks of other programs sharing the spool are theirs to keep.
+    const QRegularExpression ours(QStringLiteral("^sentivo-") + QRegularExpression::escape(m_state.instance())
+                                  + QStringLiteral("-[0-9]+(-[0-9a-f]+)?\\.LOCK$"));
+    QSet<QString> seen;
+    QSet<int> withdrawn;
+    for (int i = 0; i < m_settings.serviceCount(); ++i) {
+        const SmsService *svc = m_settings.service(m_settings.serviceName(i));
+        if (!svc || !isSmstools(*svc) || svc->outgoing.isEmpty() || seen.contains(svc->outgoing))
+            continue;
+        seen.insert(svc->outgoing);
+        const QStringList locks = QDir(svc->outgoing).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString &lock : locks) {
+            if (!ours.match(lock).hasMatch())
+                continue;
+            const QString name = lock.chopped(5);
+            QString error;
+            if (OutgoingClaim::finishWithdrawal(*svc, name, &error) != OutgoingClaim::Withdrawal::Withdrawn)
+                continue;
+            for (const SmsState::Pending &p : std::as_const(m_state.pending())) {
+                if (p.fileName == name && m_settings.service(p.service)
+                    && m_settings.service(p.service)->outgoing == svc->outgoing)
+                    withdrawn.insert(p.index);
+            }
+        }
+    }
+    if (withdrawn.isEmpty())
+        return;
+    m_state.drop(withdrawn);
+    m_state.markChanged();
+    saveNow();
 }
 
 void SmsComponent::stop()
@@ -200,7 +243,7 @@ bool SmsComponent::isSent(int index) const
         return true;
     // Sent since the last poll: looked up by its own name, as the poll does.
     const SmsService *svc = m_settings.service(p->service);
-    return svc && !svc->sent.isEmpty() && regularFileModified(QDir(svc->sent).filePath(p->fileName)).has_value();
+    return svc && finishedFileModified(svc->sent, p->fileName).has_value();
 }
 
 bool SmsComponent::isUntaken(int index) const
@@ -387,28 +430,28 @@ void SmsComponent::collectFolderOutcomes(QList<Outcome> &outcomes, bool &changed
         // Once in Sent with the network's reference, only a status report can tell more.
         if (!svc || p.messageId >= 0)
             continue;
-        if (!svc->failed.isEmpty()) {
-            if (const auto failed = regularFileModified(QDir(svc->failed).filePath(p.fileName))) {
-                outcomes.append({p.index, SmsStatus::FailedAttempt, 0, secondsBetween(p.created, *failed), *failed});
-                continue;
-            }
+        if (const auto failed = finishedFileModified(svc->failed, p.fileName)) {
+            outcomes.append({p.index, SmsStatus::FailedAttempt, 0, secondsBetween(p.created, *failed), *failed});
+            continue;
         }
         if (svc->sent.isEmpty())
             continue;
-        const QString sentPath = QDir(svc->sent).filePath(p.fileName);
         if (!awaitsReports(*svc)) {
-            if (const auto sent = regularFileModified(sentPath))
+            if (const auto sent = finishedFileModified(svc->sent, p.fileName))
                 outcomes.append({p.index, SmsStatus::SentWithoutReport, 0, secondsBetween(p.created, *sent), *sent});
             continue;
         }
-        const std::optional<SpoolFileRead::File> sent = SpoolFileRead::read(sentPath);
+        const std::optional<SpoolFileRead::File> sent = SpoolFileRead::readFinished(svc->sent, p.fileName);
         if (!sent)
             continue;
         const QDateTime sentAt = SpoolFileRead::modifiedAt(sent->st);
         const Outcome sentOutcome{p.index, SmsStatus::SentWithoutReport, 0, secondsBetween(p.created, sentAt), sentAt};
+        // The daemon writes its headers first: without them the file is not what it wrote.
         const std::optional<SmstoolsFormat::File> file = SmstoolsFormat::parseFile(sent->head);
+        if (!file)
+            continue;
         bool ok = false;
-        const int messageId = file ? file->header(QStringLiteral("Message_id")).toInt(&ok) : -1;
+        const int messageId = file->header(QStringLiteral("Message_id")).toInt(&ok);
         if (ok && messageId >= 0) {
             p.messageId = messageId;
             changed = true;

@@ -137,6 +137,9 @@ private:
     void collectReportOutcomes(QList<Outcome> &outcomes, bool &changed);
     const SmsState::Pending *waiting(int index) const;
     QDateTime now() const;
+    // Ends the withdrawals a killed run of this program left half done: their locks in Outgoing
+    // hold the daemon off those files for good.
+    void finishCutWithdrawals();
     // Forgets the kept messages whose time is over, and the earliest released beyond KeptMost.
     void forgetKept();
 

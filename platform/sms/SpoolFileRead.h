@@ -20,19 +20,21 @@ constexpr qint64 readLimit = 64 * 1024;
 qint64 modifiedMs(const struct stat &st);
 QDateTime modifiedAt(const struct stat &st);
 
-// The time of a regular file at `path` (a link is not followed); nullopt for anything else.
-std::optional<QDateTime> regularFileModified(const QString &path);
-
 struct File
 {
     QByteArray head; // at most readLimit bytes, ending at a line end when the file goes on
     struct stat st;  // of the open file
 };
 
-// `name` in the folder open as `folderFd` (AT_FDCWD: a path), opened without following a link and
-// without waiting, its type checked on the open file (the name may have been replaced since it
-// was listed), read up to the limit.
+// `name` in the folder open as `folderFd`, opened without following a link and without waiting,
+// its type checked on the open file (the name may have been replaced since it was listed), read
+// up to the limit; nullopt when it cannot be read so far.
 std::optional<File> readAt(int folderFd, const char *name);
-std::optional<File> read(const QString &path);
+
+// The daemon writes a file into Sent or Failed under "<name>.LOCK" beside it: the lock first, then
+// the file, the lock removed once the file is whole. So a file opened while its lock is missing
+// and found without its lock afterwards was whole before we read it. nullopt while the lock
+// stands, and as readAt(); `withHead` false: only its time is wanted, and nothing is read.
+std::optional<File> readFinished(const QString &folder, const QString &name, bool withHead = true);
 
 }

@@ -5,6 +5,7 @@
 #include "SmsState.h"
 #include "SmsSetupDialog.h"
 #include "SmstoolsFormat.h"
+#include "SmsdMove.h"
 #include "SmsdTake.h"
 
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -785,6 +787,199 @@ private slots:
         m_sms.reset();
         const QJsonObject state = QJsonDocument::fromJson(readFile(QDir(m_settings).filePath(SmsState::fileName()))).object();
         QCOMPARE(state.value(QStringLiteral("pending")).toArray().size(), withdrawn ? 0 : 1);
+    }
+
+    void cutWithdrawalIsFinishedAtStart_data()
+    {
+        QTest::addColumn<bool>("fileLeft");  // the kill came before our unlink
+        QTest::addColumn<int>("smsdHeldAt"); // smsd's last step on the file before the kill
+        QTest::addColumn<bool>("withdrawn");
+        QTest::newRow("killed between its lock and its unlink") << true << int(SmsdTake::NotBegun) << true;
+        QTest::newRow("killed after its unlink") << false << int(SmsdTake::NotBegun) << true;
+        // smsd's open comes after our unlink at the start and finds nothing; taken all the same.
+        QTest::newRow("smsd had locked it in checked") << true << int(SmsdTake::LockedChecked) << false;
+        QTest::newRow("smsd had taken it whole before our lock") << false << int(SmsdTake::Done) << false;
+    }
+
+    // A watcher killed in the middle of a withdrawal leaves its lock in Outgoing, which holds smsd
+    // off the file for good. The next start finishes the withdrawal as withdraw() would have:
+    // nothing is left in Outgoing, nothing goes out that smsd did not have already, and what it
+    // had still waits for its outcome. Other programs' locks and files are left alone.
+    void cutWithdrawalIsFinishedAtStart()
+    {
+        QFETCH(bool, fileLeft);
+        QFETCH(int, smsdHeldAt);
+        QFETCH(bool, withdrawn);
+        const QDir outgoing(spool(QStringLiteral("outgoing")));
+        const QStringList others{QStringLiteral("other"), QStringLiteral("other.LOCK"), QStringLiteral("sentivo-0-1"),
+                                 QStringLiteral("sentivo-0-1.LOCK")};
+        for (const QString &other : others)
+            STOP_ON_FAILURE(writeFile(outgoing.filePath(other), "x"));
+        int index = 0;
+        QString name;
+        {
+            SmsComponent &sms = startComponent();
+            index = sms.messageCreate(QStringLiteral("D1"), QStringLiteral("a"), QStringLiteral("+491711234567"));
+            QVERIFY(sms.setReference(index, QStringLiteral("7")));
+            name = outgoing.entryList({QStringLiteral("sentivo-*")}, QDir::Files).filter(QRegularExpression(
+                QStringLiteral("^sentivo-[0-9a-f]{8}-"))).value(0);
+            QVERIFY(!name.isEmpty());
+        }
+        SmsdTake smsd(outgoing.path(), spool(QStringLiteral("checked")), name);
+        QVERIFY(smsd.to(SmsdTake::Step(smsdHeldAt)));
+        // The kill: its lock made, the file unlinked or not; the waiting list as last written.
+        m_sms.reset();
+        STOP_ON_FAILURE(writeFile(outgoing.filePath(name + QStringLiteral(".LOCK")), QByteArray()));
+        if (!fileLeft && QFile::exists(outgoing.filePath(name)))
+            QVERIFY(QFile::remove(outgoing.filePath(name)));
+
+        SmsComponent &sms = startComponent();
+        QStringList left = outgoing.entryList(QDir::Files | QDir::System | QDir::Hidden);
+        left.sort();
+        QStringList expected = others;
+        expected.sort();
+        QCOMPARE(left, expected);
+        for (const QString &other : others)
+            QCOMPARE(readFile(outgoing.filePath(other)), QByteArray("x"));
+        QCOMPARE(sms.isWaiting(index), !withdrawn);
+        const bool goesOut = smsdHeldAt >= SmsdTake::Opened;
+        QCOMPARE(smsd.whole(), goesOut);
+        QCOMPARE(QDir(spool(QStringLiteral("checked"))).entryList(QDir::Files | QDir::System | QDir::Hidden),
+                 goesOut ? QStringList{name} : QStringList());
+        m_sms.reset();
+        const QJsonObject state = QJsonDocument::fromJson(readFile(QDir(m_settings).filePath(SmsState::fileName()))).object();
+        QCOMPARE(state.value(QStringLiteral("pending")).toArray().size(), withdrawn ? 0 : 1);
+    }
+
+    void fileInSentOrFailedIsJudgedOnceWritten_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QByteArray>("addedHeaders");
+        QTest::addColumn<QByteArray>("reportStatus"); // written once the file is whole; none when empty
+        QTest::addColumn<int>("expected");
+        QTest::newRow("sent, a failure report follows")
+            << QStringLiteral("D1") << QStringLiteral("sent") << QByteArray("Sent: 26-12-14 09:05:03\nMessage_id: 117\n")
+            << QByteArray("70,Failed,unknown subscriber") << int(SmsStatus::FailedAttempt);
+        QTest::newRow("sent, service without reports") << QStringLiteral("Quiet") << QStringLiteral("sent")
+                                                       << QByteArray("Sent: 26-12-14 09:05:03\n") << QByteArray()
+                                                       << int(SmsStatus::SentWithoutReport);
+        QTest::newRow("failed") << QStringLiteral("D1") << QStringLiteral("failed")
+                                << QByteArray("Failed: 26-12-14 09:05:03\nError: Modem not registered\n") << QByteArray()
+                                << int(SmsStatus::FailedAttempt);
+    }
+
+    // smsd writes Sent and Failed files under a lock beside them; a poll between its steps sees
+    // nothing yet (an empty or half-written file would pass for "sent without a report" and
+    // lose a failure report still to come). Once the lock is gone, the file counts as always.
+    void fileInSentOrFailedIsJudgedOnceWritten()
+    {
+        QFETCH(QString, service);
+        QFETCH(QString, folder);
+        QFETCH(QByteArray, addedHeaders);
+        QFETCH(QByteArray, reportStatus);
+        QFETCH(int, expected);
+        SmsComponent &sms = startComponent();
+        QSignalSpy sent(&sms, &SmsComponent::messageSent);
+        const int index = sms.messageCreate(service, QStringLiteral("Alarm"), QStringLiteral("+491711234567"));
+        QVERIFY(index > 0);
+        const QString name = onlyOutgoingFile();
+        SmsdTake take(spool(QStringLiteral("outgoing")), spool(QStringLiteral("checked")), name);
+        QVERIFY(take.whole());
+        SmsdMove move(spool(QStringLiteral("checked")), spool(folder), name, addedHeaders);
+        for (const SmsdMove::Step step : {SmsdMove::Locked, SmsdMove::Opened, SmsdMove::HalfWritten, SmsdMove::Written}) {
+            QVERIFY(move.to(step));
+            sms.poll();
+            QVERIFY2(sent.isEmpty(), qPrintable(QStringLiteral("an outcome at step %1").arg(int(step))));
+            QVERIFY(!sms.isSent(index));
+        }
+        QVERIFY(move.whole());
+        sms.poll();
+        if (!reportStatus.isEmpty()) {
+            QVERIFY(sent.isEmpty());
+            QVERIFY(sms.isSent(index));
+            STOP_ON_FAILURE(writeFile(spool(QStringLiteral("report/GSM1.r1")), statusReport("491711234567", 117, reportStatus)));
+            sms.poll();
+        }
+        QCOMPARE(sent.count(), 1);
+        QCOMPARE(sent.first().at(0).toInt(), index);
+        QCOMPARE(sent.first().at(1).toInt(), expected);
+    }
+
+    // A Sent file without its headers is not what smsd writes: it waits for the next poll.
+    void sentFileWithoutHeadersWaits()
+    {
+        SmsComponent &sms = startComponent();
+        QSignalSpy sent(&sms, &SmsComponent::messageSent);
+        const int index = sms.messageCreate(QStringLiteral("D1"), QStringLiteral("Alarm"), QStringLiteral("+491711234567"));
+        const QString name = onlyOutgoingFile();
+        const QString sentFile = QDir(spool(QStringLiteral("sent"))).filePath(name);
+        STOP_ON_FAILURE(writeFile(sentFile, QByteArray()));
+        sms.poll();
+        QVERIFY(sent.isEmpty());
+        daemonMoves(name, QStringLiteral("sent"), "Message_id: 117\n");
+        sms.poll();
+        QVERIFY(sent.isEmpty());
+        STOP_ON_FAILURE(writeFile(spool(QStringLiteral("report/GSM1.r1")), statusReport("491711234567", 117, "0,Ok")));
+        sms.poll();
+        QCOMPARE(sent.count(), 1);
+        QCOMPARE(sent.first().at(0).toInt(), index);
+        QCOMPARE(sent.first().at(1).toInt(), int(SmsStatus::Sent));
+    }
+
+    void checkedFolderNeedsOnlySearchPermission_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("smsdLocked"); // smsd's lock for the file stands in checked
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("search only") << 0111 << false << QByteArray("untaken 1\nwithdrawn\n");
+        QTest::newRow("search only, smsd has begun") << 0111 << true << QByteArray("untaken 0\ntaken\n");
+        QTest::newRow("closed") << 0600 << false
+                                << QByteArray("problem SMS service D1: checked folder missing or not searchable: @CHECKED@\n"
+                                              "untaken 1\ntaken\n");
+    }
+
+    // What the start check accepts, a withdrawal can use: a checked folder that grants the
+    // watcher's user search permission alone is looked into. Run without root rights, which pass
+    // every check (the child becomes "nobody" when the test runs as root).
+    void checkedFolderNeedsOnlySearchPermission()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, smsdLocked);
+        QFETCH(QByteArray, expected);
+        const QString name = QStringLiteral("sentivo-00000000-1");
+        const QString checked = spool(QStringLiteral("checked"));
+        STOP_ON_FAILURE(writeFile(SmsSettings::pathIn(m_settings),
+                                  QStringLiteral("[Services]\n1=D1\n\n[D1]\nType=smstools\nOutgoing=%1\nSent=%2\n"
+                                                 "Failed=%3\nReports=%4\nReport=yes\n")
+                                      .arg(spool(QStringLiteral("outgoing")), spool(QStringLiteral("sent")),
+                                           spool(QStringLiteral("failed")), spool(QStringLiteral("report")))
+                                      .toUtf8()));
+        STOP_ON_FAILURE(writeFile(QDir(spool(QStringLiteral("outgoing"))).filePath(name), "To: 491711234567\n\na\n"));
+        if (smsdLocked)
+            STOP_ON_FAILURE(writeFile(QDir(checked).filePath(name + QStringLiteral(".LOCK")), "1 smsd\n"));
+        const auto chmod = [](const QString &path, mode_t m) {
+            return ::chmod(QFile::encodeName(path).constData(), m) == 0;
+        };
+        for (const QString &open : {m_dir->path(), spool(QString()), spool(QStringLiteral("sent")),
+                                    spool(QStringLiteral("failed")), spool(QStringLiteral("report"))})
+            QVERIFY(chmod(open, 0755));
+        QVERIFY(chmod(m_settings, 0777));
+        QVERIFY(chmod(spool(QStringLiteral("outgoing")), 0777));
+        QVERIFY(chmod(SmsSettings::pathIn(m_settings), 0644));
+        QVERIFY(chmod(checked, mode_t(mode)));
+        QProcess child;
+        child.start(QStringLiteral(SMS_UNPRIVILEGED_CHILD), {m_settings, QStringLiteral("D1"), name});
+        const bool finished = child.waitForFinished(60000);
+        QVERIFY(chmod(checked, 0755));
+        QVERIFY(finished);
+        if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 77)
+            QSKIP("the temporary folder cannot be reached without root rights");
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 child.readAllStandardError().constData());
+        QCOMPARE(child.readAllStandardOutput(), QByteArray(expected).replace("@CHECKED@", QFile::encodeName(checked)));
+        // Taken or withdrawn, the file has left Outgoing: only smsd's copy may go out.
+        QVERIFY(!QFile::exists(QDir(spool(QStringLiteral("outgoing"))).filePath(name)));
     }
 
     // Releasing a reference withdraws its untaken messages only, and forgets its failures, which
