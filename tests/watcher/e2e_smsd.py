@@ -21,10 +21,19 @@ read from Meldungsevent.StatusSMS.
     ended_while_stopped  the daemon is stopped while an event comes in and ends (nobody on duty any
                      more: "keine Bereitschaft", 999), then started: nothing reaches the modem and
                      nothing is left in outgoing or checked
+    killed_while_withdrawing  the watcher is killed (SIGKILL) while it withdraws the spool file of an
+                     event that ended (its unlink held by strace, its lock standing in outgoing;
+                     the daemon stopped meanwhile); the watcher started again
+                     finishes the withdrawal before the daemon starts (which deletes every lock
+                     in its spool): nothing reaches the modem, outgoing and checked empty
+    sent_write_held  the daemon's write of the sent file is held (by strace) under its lock while
+                     the watcher polls; every report is a failure, retry limit 1: "Sendefehler"
+                     (-1), never "gesendet" (an empty sent file read as "sent, no report" would be)
 
 In every case at most one spool file per event waits untaken in Outgoing, and none is left there
 once its event has ended. Skipped (77) only where smsd is not installed or python3 has no
-pseudo-terminals (and copied_then_ended where strace is not); runs headless (QT_QPA_PLATFORM=offscreen).
+pseudo-terminals (and the cases held by strace where it is missing or may not trace); runs headless
+(QT_QPA_PLATFORM=offscreen).
 """
 import argparse
 import json
@@ -247,16 +256,26 @@ class Run:
 
     # --- the watcher ---
 
-    def start_sentivo(self):
+    def start_sentivo(self, under=()):
+        """`under`: a command that runs the watcher as its child (strace)."""
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen", LC_ALL="C.UTF-8")
+        state = os.path.join(self.folder, "SMS.state")
+        written_before = os.stat(state).st_mtime_ns if os.path.exists(state) else None
         with open(self.sentivo_log, "ab") as log:
-            self.sentivo = subprocess.Popen([os.path.join(self.folder, "Sentivo")], cwd=self.folder, env=env,
-                                            stdin=subprocess.DEVNULL, stdout=log, stderr=log, start_new_session=True)
+            self.sentivo = subprocess.Popen(list(under) + [os.path.join(self.folder, "Sentivo")], cwd=self.folder,
+                                            env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                                            start_new_session=True)
         # SMS.state is written once the database is open and the SMS component has started.
         e2e.wait_for("start of Sentivo (its SMS.state)",
-                     lambda: os.path.exists(os.path.join(self.folder, "SMS.state")) or self.sentivo.poll() is not None,
-                     60)
+                     lambda: (os.path.exists(state) and os.stat(state).st_mtime_ns != written_before)
+                     or self.sentivo.poll() is not None, 60)
         assert self.sentivo.poll() is None, "Sentivo ended at its start"
+
+    def kill_sentivo(self):
+        """SIGKILL to the watcher and whatever runs it (its process group)."""
+        os.killpg(self.sentivo.pid, signal.SIGKILL)
+        self.sentivo.wait(10)
+        self.sentivo = None
 
     def raise_events(self):
         """Makes each trigger file appear until its event is logged. A file made before the
@@ -331,6 +350,10 @@ class Run:
     def close(self):
         if self.sentivo is not None:
             e2e.end_process(self.sentivo)
+            try:  # a watcher run under strace outlives its tracer
+                os.killpg(self.sentivo.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
         self.smsd.stop()
         self.watch.stop()
         self.modem.close()
@@ -547,6 +570,76 @@ def case_copied_then_ended(args, work):
     return one_delivered_event(args, work, body)
 
 
+def case_killed_while_withdrawing(args, work):
+    def body(run):
+        outgoing, checked = run.smsd.folders["outgoing"], run.smsd.folders["checked"]
+        # Every unlinkat() in outgoing is traced; the first, the spool file's in the withdrawal,
+        # is held long enough to kill the watcher in it.
+        run.start_sentivo(("strace", "-o", os.path.join(work, "strace.log"), "-P", outgoing,
+                           "-e", "trace=unlinkat", "-e", "inject=unlinkat:delay_enter=%d:when=1" % (HELD_S * 4 * 1000000)))
+        run.raise_events()
+        e2e.wait_for("the event's spool file", lambda: run.watch.first_seen(TEXT_A), SHORT_DISPATCH_S + 10)
+        name = run.watch.files_of(TEXT_A)[0]
+        lock = os.path.join(outgoing, name + ".LOCK")
+        nobody_on_duty(run)
+        e2e.wait_for("the watcher's lock in outgoing", lambda: os.path.exists(lock), SHORT_DISPATCH_S + 10)
+        run.kill_sentivo()
+        problems = []
+        if not (os.path.exists(lock) and os.path.exists(os.path.join(outgoing, name))):
+            problems.append("the kill did not leave the lock beside the spool file: %s" % sorted(os.listdir(outgoing)))
+        # The watcher's next start finishes what the killed one began. Only then the daemon starts:
+        # at its start it deletes every .LOCK in its spool, and would send a file left locked.
+        run.start_sentivo()
+        try:
+            e2e.wait_for("an empty outgoing after the watcher's start", lambda: not os.listdir(outgoing), 10)
+        except TimeoutError as e:
+            problems.append("%s: %s" % (e, sorted(os.listdir(outgoing))))
+        run.smsd.start()
+        wait_for_modem_ready(run)
+        time.sleep(6)  # the daemon looks into outgoing every second: give it a few looks
+        if run.modem.snapshot():
+            problems.append("%d message(s) reached the modem after the event ended" % len(run.modem.snapshot()))
+        left_with_the_daemon(run, problems)
+        if run.status(TEXT_A) != NOBODY_ON_DUTY:
+            problems.append("the event's StatusSMS became %s" % run.status(TEXT_A))
+        return problems
+    return one_delivered_event(args, work, body)
+
+
+def case_sent_write_held(args, work):
+    run = Run(args, work, gsm_modem.always(("accept", gsm_modem.VALIDITY_PERIOD_EXPIRED, 1.5)), LONG_DISPATCH_S,
+              [TEXT_A])
+    try:
+        with sqlite3.connect(run.db, timeout=10) as cn:
+            cn.execute("UPDATE Telefon SET WahlWiederholung = 1 WHERE lfdNr = 1")
+        run.start_sentivo()
+        with open(os.path.join(run.folder, "SMS.state")) as f:
+            state = json.load(f)
+        name = "sentivo-%s-%d" % (state["instance"], state["lastIndex"] + 1)
+        sent = os.path.join(run.smsd.folders["sent"], name)
+        # The modem process writes the sent file in one write() under sent/<name>.LOCK: held longer
+        # than a poll of the watcher.
+        run.smsd.start(("strace", "-f", "-o", os.path.join(work, "strace.log"), "-P", sent, "-e", "trace=write",
+                        "-e", "inject=write:delay_enter=%d" % (HELD_S * 1000000)))
+        wait_for_modem_ready(run)
+        run.raise_events()
+        problems = []
+        try:
+            e2e.wait_for("the daemon's sent file under its lock",
+                         lambda: os.path.exists(sent) and os.path.exists(sent + ".LOCK"), LONG_DISPATCH_S + 20)
+        except TimeoutError as e:
+            problems.append(str(e))
+        ended = run.wait_until_ended(LONG_DISPATCH_S + HELD_S + 30)
+        if not ended or run.status(TEXT_A) != SEND_ERROR:
+            problems.append("the event did not end \"Sendefehler\"")
+        if SENT in run.statuses[TEXT_A]:
+            problems.append("the event showed \"gesendet\" although every report was a failure")
+        return run, problems
+    except BaseException:
+        run.close()
+        raise
+
+
 CASES = {
     "delivered": case_delivered,
     "failure_reports": case_failure_reports,
@@ -554,7 +647,10 @@ CASES = {
     "daemon_stopped": case_daemon_stopped,
     "ended_while_stopped": case_ended_while_stopped,
     "copied_then_ended": case_copied_then_ended,
+    "killed_while_withdrawing": case_killed_while_withdrawing,
+    "sent_write_held": case_sent_write_held,
 }
+HELD_BY_STRACE = ("copied_then_ended", "killed_while_withdrawing", "sent_write_held")
 
 
 
@@ -562,7 +658,7 @@ def unavailable(cases):
     """Why these cases cannot be run here, or None."""
     if not os.access(SMSD, os.X_OK):
         return "smsd (Debian package smstools) is not installed"
-    if "copied_then_ended" in cases:
+    if any(case in HELD_BY_STRACE for case in cases):
         if not shutil.which("strace"):
             return "strace (Debian package strace) is not installed"
         # A container may forbid ptrace; then the daemon cannot be held between its steps.
