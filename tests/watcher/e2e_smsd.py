@@ -502,6 +502,27 @@ def left_with_the_daemon(run, problems):
             problems.append("left in %s: %s" % (name, left))
 
 
+def daemon_sends_nothing_of_the_ended_event(run, problems):
+    """Starts the daemon: nothing reaches the modem, nothing is left with it, the event stays 999."""
+    run.smsd.start()
+    wait_for_modem_ready(run)
+    time.sleep(6)  # the daemon's main process looks into outgoing every second: give it a few looks
+    if run.modem.snapshot():
+        problems.append("%d message(s) reached the modem after the event ended" % len(run.modem.snapshot()))
+    left_with_the_daemon(run, problems)
+    if run.status(TEXT_A) != NOBODY_ON_DUTY:
+        problems.append("the event's StatusSMS became %s" % run.status(TEXT_A))
+
+
+def first_spool_name(run):
+    """The watcher started; the name its first message's spool file gets,
+    "sentivo-<instance>-<last index + 1>", so the daemon can be held on just that file."""
+    run.start_sentivo()
+    with open(os.path.join(run.folder, "SMS.state")) as f:
+        state = json.load(f)
+    return "sentivo-%s-%d" % (state["instance"], state["lastIndex"] + 1)
+
+
 def one_delivered_event(args, work, body):
     """A run of TEXT_A alone, every SMS delivered, dispatch every SHORT_DISPATCH_S: body(run)
     gives the problems."""
@@ -523,28 +544,15 @@ def case_ended_while_stopped(args, work):
         e2e.wait_for("the event's spool file", lambda: run.watch.first_seen(TEXT_A), SHORT_DISPATCH_S + 10)
         nobody_on_duty(run)
         e2e.wait_for("the event's end", lambda: run.status(TEXT_A) == NOBODY_ON_DUTY, SHORT_DISPATCH_S + 10)
-        # The daemon's main process looks into outgoing every second; give it a few looks.
-        run.smsd.start()
-        wait_for_modem_ready(run)
-        time.sleep(6)
         problems = []
-        if run.modem.snapshot():
-            problems.append("%d message(s) reached the modem after the event ended" % len(run.modem.snapshot()))
-        left_with_the_daemon(run, problems)
-        if run.status(TEXT_A) != NOBODY_ON_DUTY:
-            problems.append("the event's StatusSMS became %s" % run.status(TEXT_A))
+        daemon_sends_nothing_of_the_ended_event(run, problems)
         return problems
     return one_delivered_event(args, work, body)
 
 
 def case_copied_then_ended(args, work):
     def body(run):
-        # The first message's spool file is "sentivo-<instance>-<last index + 1>": known once the
-        # watcher has started, so the daemon's unlink of just that file can be held.
-        run.start_sentivo()
-        with open(os.path.join(run.folder, "SMS.state")) as f:
-            state = json.load(f)
-        name = "sentivo-%s-%d" % (state["instance"], state["lastIndex"] + 1)
+        name = first_spool_name(run)
         outgoing, checked = run.smsd.folders["outgoing"], run.smsd.folders["checked"]
         run.smsd.start(("strace", "-o", os.path.join(work, "strace.log"), "-P", os.path.join(outgoing, name),
                         "-e", "trace=unlink", "-e", "inject=unlink:delay_enter=%d" % (HELD_S * 1000000)))
@@ -594,14 +602,7 @@ def case_killed_while_withdrawing(args, work):
             e2e.wait_for("an empty outgoing after the watcher's start", lambda: not os.listdir(outgoing), 10)
         except TimeoutError as e:
             problems.append("%s: %s" % (e, sorted(os.listdir(outgoing))))
-        run.smsd.start()
-        wait_for_modem_ready(run)
-        time.sleep(6)  # the daemon looks into outgoing every second: give it a few looks
-        if run.modem.snapshot():
-            problems.append("%d message(s) reached the modem after the event ended" % len(run.modem.snapshot()))
-        left_with_the_daemon(run, problems)
-        if run.status(TEXT_A) != NOBODY_ON_DUTY:
-            problems.append("the event's StatusSMS became %s" % run.status(TEXT_A))
+        daemon_sends_nothing_of_the_ended_event(run, problems)
         return problems
     return one_delivered_event(args, work, body)
 
@@ -612,11 +613,7 @@ def case_sent_write_held(args, work):
     try:
         with sqlite3.connect(run.db, timeout=10) as cn:
             cn.execute("UPDATE Telefon SET WahlWiederholung = 1 WHERE lfdNr = 1")
-        run.start_sentivo()
-        with open(os.path.join(run.folder, "SMS.state")) as f:
-            state = json.load(f)
-        name = "sentivo-%s-%d" % (state["instance"], state["lastIndex"] + 1)
-        sent = os.path.join(run.smsd.folders["sent"], name)
+        sent = os.path.join(run.smsd.folders["sent"], first_spool_name(run))
         # The modem process writes the sent file in one write() under sent/<name>.LOCK: held longer
         # than a poll of the watcher.
         run.smsd.start(("strace", "-f", "-o", os.path.join(work, "strace.log"), "-P", sent, "-e", "trace=write",
