@@ -12,6 +12,7 @@
 #include "ProgramFolder.h"
 #include "ProgramInfo.h"
 #include "RuntimeError.h"
+#include "ScreenFit.h"
 #include "UnloadOnClose.h"
 #include "frmSplash.h"
 #include "modAdminGlobal.h"
@@ -34,14 +35,6 @@
 namespace {
 
 constexpr long InvalidPicture = 481;
-
-// Where a window of `size` at `at` goes to lie within `area`: moved no further than needed, its
-// top left corner kept inside where it is larger.
-QPoint keptInside(const QPoint &at, const QSize &size, const QRect &area)
-{
-    return {qBound(area.left(), at.x(), qMax(area.left(), area.right() + 1 - size.width())),
-            qBound(area.top(), at.y(), qMax(area.top(), area.bottom() + 1 - size.height()))};
-}
 
 std::function<void()> &programEnd()
 {
@@ -202,10 +195,7 @@ bool mdiPara::MDIForm_Load()
             m_logo = AdminArt::defaultLogo();
         }
         show();
-        // The whole window on the screen, frame included. A window manager frames the window
-        // only after it is shown; until its frame is known every move or resize checks again.
-        fitOnScreen(size());
-        m_fitWhenFramed = !framed();
+        ScreenFit::fitShown(*this);
         m_Timer1->stop();
         if (!CheckLogin(QStringLiteral("Administrator")))
             return;
@@ -270,22 +260,6 @@ bool mdiPara::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-bool mdiPara::event(QEvent *event)
-{
-    const bool handled = QMainWindow::event(event);
-    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && m_fitWhenFramed && framed()) {
-        m_fitWhenFramed = false;
-        if (!isMaximized() && !isFullScreen() && !isMinimized())
-            fitOnScreen(size());
-    }
-    return handled;
-}
-
-bool mdiPara::framed() const
-{
-    return frameGeometry().size() != size();
 }
 
 void mdiPara::changeEvent(QEvent *event)
@@ -392,7 +366,7 @@ void mdiPara::placeChild(const QString &menuObjectName, QMdiSubWindow *frame)
     frame->resize(size);
     // The area placed the frame by its first, smaller size, and not by what is on the screen:
     // the frame moves into the visible part.
-    frame->move(keptInside(frame->pos(), size, area));
+    frame->move(ScreenFit::keptInside(frame->pos(), size, area));
 }
 
 QRect mdiPara::visibleClientArea() const
@@ -414,26 +388,10 @@ void mdiPara::makeRoomFor(const QSize &frameSize)
     if (visible.width() >= frameSize.width() && visible.height() >= frameSize.height())
         return;
     // Part of the client area is off the screen: the main window comes back onto it, then grows.
-    fitOnScreen(size());
+    ScreenFit::fitOnScreen(*this, size());
     const QSize missing = (frameSize - m_mdiArea->viewport()->size()).expandedTo(QSize(0, 0));
     if (!missing.isNull())
-        fitOnScreen(size() + missing);
-}
-
-void mdiPara::fitOnScreen(const QSize &wanted)
-{
-    const QScreen *at = screen();
-    if (!at)
-        return;
-    const QRect available = at->availableGeometry();
-    const QSize decoration = frameGeometry().size() - size();
-    const QSize fitting = wanted.boundedTo(available.size() - decoration);
-    if (fitting != size())
-        resize(fitting);
-    const QSize outer = fitting + decoration;
-    const QPoint corner = keptInside(pos(), outer, available);
-    if (corner != pos())
-        move(corner);
+        ScreenFit::fitOnScreen(*this, size() + missing);
 }
 
 QSize mdiPara::startSize(const QScreen *screen)

@@ -74,7 +74,6 @@ public:
     static void overrideProgramEndForTesting(std::function<void()> end);
 
 protected:
-    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -97,12 +96,7 @@ private:
     // Brings the main window onto the screen's available area and grows it, up to that area,
     // until the visible client area holds a child window frame of `frameSize`.
     void makeRoomFor(const QSize &frameSize);
-    // Resizes the main window towards `wanted` (without its window frame) as far as the
-    // screen's available area allows, and keeps the whole window on that area.
-    void fitOnScreen(const QSize &wanted);
     QString menuOf(const QMdiSubWindow *frame) const;
-    // True once the window system has put a frame (title bar, borders) around the window.
-    bool framed() const;
 
     QMdiArea *m_mdiArea;
     QTimer *m_Timer1;
@@ -117,6 +111,5 @@ private:
     // The sizes the user gave child windows, by menu entry, kept while the program runs.
     QHash<QString, QSize> m_childSizes;
     bool m_placing = false;
-    bool m_fitWhenFramed = false;
     QPointer<frmSplash> m_splash;
 };

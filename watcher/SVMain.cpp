@@ -19,6 +19,7 @@
 #include "PropertyBag.h"
 #include "ReentryGuard.h"
 #include "RuntimeError.h"
+#include "ScreenFit.h"
 #include "SmsComponent.h"
 #include "TcpClient.h"
 #include "TimerControl.h"
@@ -34,7 +35,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -206,11 +206,17 @@ void SVMain::growToColumns()
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grdMess->verticalScrollBar());
     const int wanted = GridColumnFit::naturalLength(*m_grdMess) + 2 * m_grdMess->frameWidth() + bar + margins.left()
         + margins.right();
-    int width = qMax(this->width(), wanted);
-    if (const QScreen *at = screen())
-        width = qMin(width, at->availableGeometry().width() - (frameGeometry().width() - this->width()));
-    if (width > this->width())
-        resize(width, height());
+    if (wanted > width())
+        ScreenFit::fitOnScreen(*this, QSize(wanted, height()));
+}
+
+void SVMain::setVisible(bool visible)
+{
+    QWidget::setVisible(visible);
+    // At the start and back from the tray. Grown to its columns before it was shown, the window
+    // had no frame to leave room for.
+    if (visible)
+        ScreenFit::fitShown(*this);
 }
 
 void SVMain::startSmsComponent()

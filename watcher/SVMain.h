@@ -72,6 +72,9 @@ public:
     // recorder in its place; an empty function restores the default.
     static void overrideProgramEndForTesting(std::function<void()> end);
 
+    // Shown, the whole window lies on the screen's available area, its frame included.
+    void setVisible(bool visible) override;
+
 protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

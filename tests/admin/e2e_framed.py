@@ -1,15 +1,19 @@
 #!/usr/bin/python3
-"""The real Alarm program under a window manager that frames its windows (openbox).
+"""The real programs under a window manager that frames their windows (openbox).
 
 Outer run: starts itself again inside xvfb-run and dbus-run-session, all under one time limit.
 Inner run, on a throw-away program folder with a fresh database and the screen of 1280 x 1024,
-with openbox framing the windows: the main window, its frame included, lies on the screen; the
-month window and then "Personal" beside it open wholly inside the part of the client area that
-is on the screen, with their buttons there.
-Exit 77 (skipped) when the display, the buses or openbox are not there.
+with openbox framing the windows: Alarm's main window, its frame included, lies on the screen;
+the month window and then "Personal" beside it open wholly inside the part of the client area
+that is on the screen, with their buttons there. Then Sentivo on a display of its own of
+1024 x 768, its log holding an event longer than the screen is wide: the window widens to the
+screen, its frame included, and no further.
+Exit 77 (skipped) when the display, the buses, openbox or xprop are not there.
 """
+import contextlib
 import os
 import shutil
+import sqlite3
 import subprocess
 import sys
 import time
@@ -22,6 +26,7 @@ from e2e_usability import client_area, extents, frame_of, inside  # noqa: E402
 
 TOTAL_LIMIT_S = 150
 SCREEN = (0, 0, 1280, 1024)
+WATCHER_SCREEN = (0, 0, 1024, 768)
 
 
 def frame_around(box):
@@ -44,14 +49,20 @@ def settled(what, measure):
     raise TimeoutError("%s kept changing: %r" % (what, last))
 
 
-def check_main(pyatspi, session):
-    client = settled("the main window", lambda: extents(pyatspi, session.main))
+def check_framed(pyatspi, what, window, screen):
+    """`window`, once settled, lies on `screen` with the frame openbox put around it; returns the
+    frame."""
+    client = settled(what, lambda: extents(pyatspi, window))
     frame = frame_around(client)
-    assert frame is not None, "no frame around the main window %r" % (client,)
-    assert frame != client, "the main window %r has no frame: is openbox running?" % (client,)
-    assert inside(frame, SCREEN), "the main window's frame %r is not on the screen %r" % (frame, SCREEN)
-    print("main window %r in its frame %r" % (client, frame), flush=True)
-    return client
+    assert frame is not None, "no frame around %s %r" % (what, client)
+    assert frame != client, "%s %r has no frame: is openbox running?" % (what, client)
+    assert inside(frame, screen), "the frame %r of %s is not on the screen %r" % (frame, what, screen)
+    print("%s %r in its frame %r" % (what, client, frame), flush=True)
+    return frame
+
+
+def check_main(pyatspi, session):
+    check_framed(pyatspi, "the main window", session.main, SCREEN)
 
 
 def visible_area(pyatspi, frame):
@@ -84,18 +95,71 @@ def walk(run):
     session.open(["p"], "Personal", password="alarm")
     check_child(run.pyatspi, program, session, "Personal")
     check_main(run.pyatspi, session)
+    program.stop()
+    with display_of(WATCHER_SCREEN), framing():
+        check_watcher(run)
 
 
-def inner(args):
-    if shutil.which("openbox") is None:
-        return e2e.skip("openbox is not installed")
+def check_watcher(run):
+    # Nothing goes out: the event is done and the dispatch waits an hour.
+    e2e.watcher_site(run.db, run.folder, run.work, smtp_port=9, triggers=(), dispatch_s=3600,
+                     mail_to="bereitschaft@example.org")
+    with sqlite3.connect(run.db) as cn:
+        cn.execute("INSERT INTO Meldungsevent (Meldungstext, Zeitstempel, StatusSMS, StatusEMail, GesendetAn) "
+                   "VALUES (?, '2026-12-17 08:00:00', 100, 100, 'Albers, Anna ')",
+                   ("Pumpwerk Nord, Druckleitung 3: Druck seit 10 Minuten unter 2,5 bar " * 4,))
+    program = run.start("Sentivo", "sentivo.log")
+    e2e.wait_for("Sentivo on the accessibility bus", program.app, 60)
+    window = e2e.wait_for("Sentivo's window", lambda: next(
+        (w for w in program.windows() if e2e.name_of(w).startswith("Sentivo")), None), 30)
+    frame = check_framed(run.pyatspi, "Sentivo's window", window, WATCHER_SCREEN)
+    assert frame[2] == WATCHER_SCREEN[2], "Sentivo's frame %r is not as wide as the screen: the log fits" % (frame,)
+
+
+@contextlib.contextmanager
+def display_of(screen):
+    """A virtual display of its own of the size of `screen`, named by DISPLAY while it lasts, for
+    what needs another screen than the outer run's."""
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % screen[2:],
+                               "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, start_new_session=True)
+    os.close(write)
+    # Xvfb writes its display's number once it takes clients; it ended when nothing comes.
+    with os.fdopen(read, "rb") as answer:
+        number = answer.readline().strip().decode()
+    outer_display = os.environ.get("DISPLAY")
+    try:
+        assert number, "Xvfb did not start a display of %dx%d" % screen[2:]
+        os.environ["DISPLAY"] = ":" + number
+        yield
+    finally:
+        if outer_display is None:
+            os.environ.pop("DISPLAY", None)
+        else:
+            os.environ["DISPLAY"] = outer_display
+        e2e.end_process(server)
+
+
+@contextlib.contextmanager
+def framing():
+    """openbox on the display DISPLAY names, once it manages the display's windows."""
     manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                start_new_session=True)
     try:
-        time.sleep(1)
-        return e2e.throwaway_run(args, "alarm-e2e-framed-", walk, failure_shot="framed-failure")
+        e2e.wait_for("openbox to manage the display", lambda: manager.poll() is None and "window id" in subprocess.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout, 30)
+        yield
     finally:
         e2e.end_process(manager)
+
+
+def inner(args):
+    for tool in ("openbox", "xprop"):
+        if shutil.which(tool) is None:
+            return e2e.skip(tool + " is not installed")
+    with framing():
+        return e2e.throwaway_run(args, "alarm-e2e-framed-", walk, whole=True, failure_shot="framed-failure")
 
 
 if __name__ == "__main__":

@@ -256,6 +256,11 @@ private slots:
             ids << id;
         }
         QVERIFY2(ids.at(0) != ids.at(1), qPrintable(ids.join(u' ')));
+        // Mails made within the same millisecond differ by the random part alone.
+        const QDateTime moment = QDateTime::currentDateTimeUtc();
+        const QString first = SmtpText::messageId(moment, QStringLiteral("example.org"));
+        const QString second = SmtpText::messageId(moment, QStringLiteral("example.org"));
+        QVERIFY2(first != second, qPrintable(first + u' ' + second));
     }
 
     void messageIdDomain_data()

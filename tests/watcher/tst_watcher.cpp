@@ -3,6 +3,7 @@
 #include "ErrPtnr.h"
 #include "ErrorDialog.h"
 #include "FillErrorGrid.h"
+#include "GridColumnFit.h"
 #include "InstallSettings.h"
 #include "ModalSeam.h"
 #include "ProgramFolder.h"
@@ -26,6 +27,7 @@
 #include <QHeaderView>
 #include <QStyle>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -43,6 +45,7 @@ private slots:
     void startWithSeededDatabase();
     void refreshShowsNewEventsNewestFirst();
     void eventLogShowsStatusTextsWholeAndWidensItsTextColumns();
+    void windowFitsTheScreenWithItsFrame();
     void refreshIsNotStoppedByAWriter();
     void refreshKeepsTheSelectedEvent();
     void refreshReloadsOnlyAChangedDatabase_data();
@@ -238,6 +241,31 @@ void TestWatcher::eventLogShowsStatusTextsWholeAndWidensItsTextColumns()
     QCOMPARE(grid->columnWidth(3), before.at(3));
     QVERIFY(grid->columnWidth(1) >= before.at(1) + 149);
     QVERIFY(grid->columnWidth(4) >= before.at(4) + 149);
+}
+
+// On any screen (ctest runs this on 800 x 800 and on 1024 x 768): a log whose columns ask for more
+// than the screen's width widens the window only as far as its frame still lies on the screen.
+void TestWatcher::windowFitsTheScreenWithItsFrame()
+{
+    makeDatabase();
+    insertEvent(QStringLiteral("Pumpwerk Nord, Druckleitung 3: Druck seit 10 Minuten unter 2,5 bar ").repeated(4),
+                QStringLiteral("2026-12-17 08:00:00"), 100, 100, QStringLiteral("Albers, Anna; Berger, Bernd "));
+    const auto window = startedWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QRect available = window->screen()->availableGeometry();
+    QVERIFY(GridColumnFit::naturalLength(*window->grdMess()) > available.width());
+    // The platform frames the window as a window manager does, or the case would show nothing.
+    QTRY_VERIFY(window->frameGeometry().width() > window->width());
+    QTRY_VERIFY2(available.contains(window->frameGeometry()),
+                 qPrintable(QStringLiteral("frame %1,%2 %3 x %4 on %5 x %6")
+                                .arg(window->frameGeometry().x())
+                                .arg(window->frameGeometry().y())
+                                .arg(window->frameGeometry().width())
+                                .arg(window->frameGeometry().height())
+                                .arg(available.width())
+                                .arg(available.height())));
+    QCOMPARE(window->frameGeometry().width(), available.width());
+    QVERIFY(m_requests.isEmpty());
 }
 
 void TestWatcher::refreshShowsNewEventsNewestFirst()
