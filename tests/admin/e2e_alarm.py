@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Drives the real Alarm program under a virtual X display through the accessibility bus.
 
-Outer run: starts itself again inside xvfb-run and dbus-run-session, all under one time limit.
+Outer run: starts itself again on an X display of its own (Xvfb) inside dbus-run-session, all under
+one time limit.
 Inner run: makes a throw-away program folder (the program, its help page, a fresh database),
 then starts Alarm three times:
   1. the delivered password in clear: a wrong one is refused, the right one accepted and stored

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The real Alarm program under a window manager that frames its windows (openbox).
 
-Outer run: starts itself again inside xvfb-run and dbus-run-session, all under one time limit.
+Outer run: starts itself again on an X display of its own (Xvfb) inside dbus-run-session, all under
+one time limit.
 Inner run, on a throw-away program folder with a fresh database and the screen of 1280 x 1024,
 with openbox framing the windows: the main window, its frame included, lies on the screen; the
 month window and then "Personal" beside it open wholly inside the part of the client area that

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The editors' grids worked with the mouse in the real Alarm program.
 
-Outer run: starts itself again inside xvfb-run and dbus-run-session, all under one time limit.
+Outer run: starts itself again on an X display of its own (Xvfb) inside dbus-run-session, all under
+one time limit.
 Inner run, on a throw-away program folder with a fresh database and three persons:
   1. "Personal": a right click on a cell of a person's row opens the row's context menu; a click
      on "Zeile löschen" asks "Delete selected Row ?"; after OK the row is gone from the grid and

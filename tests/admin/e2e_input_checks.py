@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Input that would reach the wrong row or store what nobody typed, refused by the real Alarm.
 
-Outer run: starts itself again inside xvfb-run and dbus-run-session, all under one time limit.
+Outer run: starts itself again on an X display of its own (Xvfb) inside dbus-run-session, all under
+one time limit.
 Inner run, on a throw-away program folder with a fresh database and three persons: in
 "Personal" a new person with the number "0" (the roster's "nobody") is typed into the add row
 and saved; the save is refused with the message that names the column "No.", the window stays

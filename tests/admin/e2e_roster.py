@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Drives the roster's month window and its staff swap in the real Alarm program.
 
-Outer run: starts itself again inside xvfb-run and dbus-run-session, all under one time limit.
+Outer run: starts itself again on an X display of its own (Xvfb) inside dbus-run-session, all under
+one time limit.
 Inner run, on a throw-away program folder with a fresh database and three persons:
   1. the month window worked by keyboard: each field reached by its label's access key, a
      weekend's dates and times typed, the person chosen by typing the start of the surname,

@@ -3,7 +3,10 @@ import argparse
 import datetime
 import os
 import re
+import secrets
+import select
 import shutil
+import signal
 import sqlite3
 import subprocess
 import sys
@@ -31,24 +34,141 @@ def skip(reason):
 
 
 def outer(script, limit_s):
-    """Starts the script again inside xvfb-run and dbus-run-session, under one time limit."""
-    for tool in ("xvfb-run", "Xvfb", "dbus-run-session", "xauth"):
+    """Starts the script again on a virtual X display of its own, inside dbus-run-session, all
+    under one time limit."""
+    for tool in ("Xvfb", "xauth", "xwininfo", "dbus-run-session"):
         if shutil.which(tool) is None:
             return skip(tool + " is not installed")
     probe = subprocess.run([sys.executable, "-c", "import pyatspi"], capture_output=True)
     if probe.returncode != 0:
         return skip("python3-pyatspi is not installed")
-    env = dict(os.environ)
-    env.pop("QT_QPA_PLATFORM", None)
-    env["ALARM_E2E_INNER"] = "1"
-    command = ["timeout", "-k", "10", str(limit_s),
-               "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp",
-               "dbus-run-session", "--", sys.executable, os.path.abspath(script)] + sys.argv[1:]
-    rc = subprocess.call(command, env=env, start_new_session=True)
-    if rc == 124:
-        print("FAIL: the run exceeded %d s" % limit_s, flush=True)
+    deadline = time.monotonic() + limit_s
+    work = tempfile.mkdtemp(prefix="alarm-e2e-display-")
+    server = run = None
+    signal.signal(signal.SIGTERM, _exit_on_signal)
+    try:
+        server, display, auth = start_display(work, deadline)
+        env = dict(os.environ, DISPLAY=display, XAUTHORITY=auth, ALARM_E2E_INNER="1")
+        env.pop("QT_QPA_PLATFORM", None)
+        # A desktop's own session must not be found in place of this run's display and buses.
+        for name in ("WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS"):
+            env.pop(name, None)
+        run = subprocess.Popen(["dbus-run-session", "--", sys.executable, os.path.abspath(script)] + sys.argv[1:],
+                               env=env, start_new_session=True)
+        try:
+            rc = run.wait(max(0.0, deadline - time.monotonic()))
+        except subprocess.TimeoutExpired:
+            print("FAIL: the run exceeded %d s" % limit_s, flush=True)
+            rc = 1
+        if rc not in (0, SKIP):
+            display_report(server, display, work)
+        return rc
+    except DisplayError as e:
+        print("FAIL: %s" % e, flush=True)
         return 1
-    return rc
+    finally:
+        if run is not None:
+            end_session(run)
+        if server is not None:
+            end_process(server)
+        shutil.rmtree(work, ignore_errors=True)
+
+
+class DisplayError(Exception):
+    pass
+
+
+def _exit_on_signal(signum, _frame):
+    sys.exit(128 + signum)  # through the finally blocks, which end what the run started
+
+
+def start_display(work, deadline):
+    """Xvfb on a display number the server picks itself: -displayfd takes the first free one
+    atomically (a number guessed from the lock files may be taken by a run starting beside this
+    one) and writes it once the server accepts connections. Only clients holding this run's
+    random cookie get in. Returns the server, the display and the clients' authority file."""
+    cookie = secrets.token_hex(16)
+    server_auth, client_auth = os.path.join(work, "server.auth"), os.path.join(work, "client.auth")
+    # The server takes every cookie of its file whatever display an entry names; the clients'
+    # entry must name the display, known only once the server has chosen it.
+    _add_cookie(server_auth, ":0", cookie)
+    log_path = os.path.join(work, "xvfb.log")
+    ready, ready_w = os.pipe()
+    try:
+        with open(log_path, "wb") as log:
+            server = subprocess.Popen(["Xvfb", "-displayfd", str(ready_w), "-auth", server_auth,
+                                       "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                      pass_fds=(ready_w,), stdout=log, stderr=log, start_new_session=True)
+    except BaseException:
+        os.close(ready)
+        raise
+    finally:
+        os.close(ready_w)
+    try:
+        number = b""
+        while not number.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            chunk = os.read(ready, 16) if left > 0 and select.select([ready], [], [], left)[0] else None
+            if not chunk:
+                end_process(server)
+                with open(log_path, "rb") as f:
+                    raise DisplayError("Xvfb did not start%s: %s" % (" in time" if chunk is None else "",
+                                                                    f.read().decode("utf-8", "replace")[-2000:]))
+            number += chunk
+        display = ":" + number.decode("ascii").strip()
+        _add_cookie(client_auth, display, cookie)
+        return server, display, client_auth
+    except BaseException:
+        end_process(server)
+        raise
+    finally:
+        os.close(ready)
+
+
+def display_report(server, display, work):
+    """What the X server of a failed run said, and whether it ended before the run did."""
+    if server.poll() is not None:
+        print("the X server of %s ended with status %s during the run" % (display, server.returncode), flush=True)
+    with open(os.path.join(work, "xvfb.log"), "rb") as f:
+        said = f.read().decode("utf-8", "replace").strip()
+    if said:
+        print("the X server of %s said: %s" % (display, said[-2000:]), flush=True)
+
+
+def _add_cookie(path, display, cookie):
+    subprocess.run(["xauth", "-q", "-f", path, "add", display, "MIT-MAGIC-COOKIE-1", cookie],
+                   check=True, capture_output=True)
+
+
+def end_session(process):
+    """Ends a process started in a session of its own, with whatever its group still runs: asked
+    first, killed after 10 s. Its leader is reaped last, so the group's number cannot have passed
+    to another process while it is signalled."""
+    if process.returncode is not None:
+        return
+    os.killpg(process.pid, signal.SIGTERM)
+    deadline = time.monotonic() + 10
+    while _group_alive(process.pid) and time.monotonic() < deadline:
+        time.sleep(0.1)
+    if _group_alive(process.pid):
+        os.killpg(process.pid, signal.SIGKILL)
+    process.wait()
+
+
+def _group_alive(group):
+    """True while a process of the group runs (an exited, unreaped one does not count)."""
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        state, _, pgrp = stat[stat.rindex(")") + 2:].split()[:3]
+        if state != "Z" and int(pgrp) == group:
+            return True
+    return False
 
 
 def bus_reachable():
@@ -445,5 +565,6 @@ def main(script, inner, limit_s):
     """The inner run inside the virtual display, else the outer."""
     args = options()
     if os.environ.get("ALARM_E2E_INNER") == "1":
+        signal.signal(signal.SIGTERM, _exit_on_signal)
         return inner(args)
     return outer(script, limit_s)

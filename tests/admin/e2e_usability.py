@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Opens every window of the real Alarm program as a new user would and checks it is usable.
 
-Outer run: starts itself again inside xvfb-run and dbus-run-session, all under one time limit.
+Outer run: starts itself again on an X display of its own (Xvfb) inside dbus-run-session, all under
+one time limit.
 Inner run, on a throw-away program folder with a fresh database and the screen of 1280 x 1024:
   1. the main window starts on the whole screen; every child window opens from its menu entry
      (after its own password where it has one) inside the client area, and every column of its

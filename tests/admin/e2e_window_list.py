@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The "Fenster" menu of the real Alarm program, opened with the mouse on its menu bar.
 
-Outer run: starts itself again inside xvfb-run and dbus-run-session, all under one time limit.
+Outer run: starts itself again on an X display of its own (Xvfb) inside dbus-run-session, all under
+one time limit.
 Inner run, on a throw-away program folder with a fresh database: after the login "Fenster" is
 opened with no child window (it shows its disabled entry "Kein Fenster geöffnet") and closed
 with Escape; then "allgemeine Einstellungen" opens, and "Fenster" opened again, twice, shows its

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Drives the settings windows and the editors of the real Alarm program, then the watcher.
 
-Outer run: starts itself again inside xvfb-run and dbus-run-session, all under one time limit.
+Outer run: starts itself again on an X display of its own (Xvfb) inside dbus-run-session, all under
+one time limit.
 Inner run, on a throw-away program folder with a fresh database:
   1. every settings window opens from its menu entry (the telephone and password windows after
      their own password); the interval window stores a filtered entry, refuses a zero interval
