@@ -37,16 +37,26 @@ def click(pyatspi, acc, button="b1c"):
 
 
 class FocusListener:
-    """Records what gains the focus; the events arrive while the GLib loop runs."""
+    """Records what gains the focus in the program that `part` belongs to; the events arrive while
+    the GLib loop runs.
+
+    Qt sends only the kinds of events somebody listens for. It hears of a new listener by the
+    registry's signal, which may reach it after the key whose focus change it should report: that
+    event is then never sent. The program handles the signal and the calls to it in the order they
+    came, so a call answered after the registration means the events are sent from then on.
+    A listener is made for its step alone: while anybody listens, Qt hands every key to the
+    registry before it handles it, which breaks the menu bar's access keys and lets clicks
+    overtake keys."""
 
     EVENT = "object:state-changed:focused"
 
-    def __init__(self, pyatspi):
+    def __init__(self, pyatspi, part):
         from gi.repository import GLib
         self.pyatspi = pyatspi
         self.context = GLib.MainContext.default()
         self.focused = []
         pyatspi.Registry.registerEventListener(self.seen, self.EVENT)
+        part.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
 
     def seen(self, event):
         if event.detail1:
@@ -88,7 +98,7 @@ def row_deleted_by_its_menu(pyatspi, session, program, db):
     click(pyatspi, cell, "b3c")
     # A pop-up menu is no child of the application on the bus; it is announced by its events. The
     # first key down makes its first entry current, which tells the bus where the entry is.
-    listener = FocusListener(pyatspi)
+    listener = FocusListener(pyatspi, staff)
     try:
         session.keys.key(DOWN)
         entry = listener.wait_for("the menu entry 'Zeile löschen' on the bus", lambda: next(
@@ -125,7 +135,7 @@ def source_picked_with_the_button(pyatspi, session, program):
     # The button stands at the cell's right end, as wide as the cell is high; the bus lists a
     # grid's cells, not what is drawn over them, so it is found where a user sees it.
     box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    listener = FocusListener(pyatspi)
+    listener = FocusListener(pyatspi, messages)
     try:
         pyatspi.Registry.generateMouseEvent(box.x + box.width - box.height // 2, box.y + box.height // 2, "b1c")
         # The open list takes the focus; a pop-up is no child of the application on the bus.
