@@ -13,7 +13,6 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -31,22 +30,8 @@ def frame_around(box):
     return min(holding, key=lambda f: f[2] * f[3]) if holding else None
 
 
-def settled(what, measure):
-    """The value `measure()` keeps for a second: the window manager and the program are done."""
-    last, since = None, time.monotonic()
-    deadline = since + 20
-    while time.monotonic() < deadline:
-        value = measure()
-        if value != last:
-            last, since = value, time.monotonic()
-        elif time.monotonic() - since >= 1.0:
-            return value
-        time.sleep(0.2)
-    raise TimeoutError("%s kept changing: %r" % (what, last))
-
-
 def check_main(pyatspi, session):
-    client = settled("the main window", lambda: extents(pyatspi, session.main))
+    client = e2e.settled("the main window", lambda: extents(pyatspi, session.main))
     frame = frame_around(client)
     assert frame is not None, "no frame around the main window %r" % (client,)
     assert frame != client, "the main window %r has no frame: is openbox running?" % (client,)
@@ -64,7 +49,7 @@ def visible_area(pyatspi, frame):
 def check_child(pyatspi, program, session, title):
     window = session.child_window(title)
     frame = frame_of(pyatspi, window)
-    box = settled("'%s'" % title, lambda: extents(pyatspi, frame))
+    box = e2e.settled("'%s'" % title, lambda: extents(pyatspi, frame))
     area = visible_area(pyatspi, frame)
     assert inside(box, area), "'%s' at %r is not inside the visible client area %r" % (title, box, area)
     for caption in ("Speichern", "Abbrechen", "Schließen"):
@@ -87,13 +72,25 @@ def walk(run):
     check_main(run.pyatspi, session)
 
 
+def managing():
+    """True once a window manager has taken the screen: openbox names its check window on the
+    root only after it has claimed the root's windows, so every window mapped from then on is framed."""
+    found = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout
+    return "window id #" in found
+
+
 def inner(args):
-    if shutil.which("openbox") is None:
-        return e2e.skip("openbox is not installed")
+    for tool in ("openbox", "xprop"):
+        if shutil.which(tool) is None:
+            return e2e.skip(tool + " is not installed")
     manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                start_new_session=True)
     try:
-        time.sleep(1)
+        try:
+            e2e.wait_for("openbox managing the screen", managing, 30)
+        except TimeoutError as e:
+            print("FAIL: %s" % e, flush=True)
+            return 1
         return e2e.throwaway_run(args, "alarm-e2e-framed-", walk, failure_shot="framed-failure")
     finally:
         e2e.end_process(manager)

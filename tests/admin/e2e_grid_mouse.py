@@ -15,7 +15,6 @@ Exit 77 (skipped) when the display, the session bus or the accessibility bus is 
 """
 import os
 import sys
-import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -30,10 +29,11 @@ INCOMPLETE_TEXT = "Bitte Ereignisdaten komplett ausfüllen"
 
 
 def click(pyatspi, acc, button="b1c"):
-    """A pointer click in the middle of what `acc` covers on the screen."""
+    """A pointer click in the middle of what `acc` covers on the screen; returns the point."""
     box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, button)
-    time.sleep(0.5)
+    point = (box.x + box.width // 2, box.y + box.height // 2)
+    pyatspi.Registry.generateMouseEvent(point[0], point[1], button)
+    return point
 
 
 class FocusListener:
@@ -62,10 +62,13 @@ class FocusListener:
         if event.detail1:
             self.focused.append(event.source)
 
+    def pump(self):
+        while self.context.pending():
+            self.context.iteration(False)
+
     def wait_for(self, what, predicate, limit_s):
         def pumped():
-            while self.context.pending():
-                self.context.iteration(False)
+            self.pump()
             return predicate()
         return e2e.wait_for(what, pumped, limit_s)
 
@@ -95,7 +98,10 @@ def row_deleted_by_its_menu(pyatspi, session, program, db):
     window = session.open("p", "Personal", password="alarm")
     staff = grid(pyatspi, window, "Personaldaten")
     cell = e2e.wait_for("the cell 'Bert'", lambda: cell_showing(pyatspi, staff, "Bert"), 10)
-    click(pyatspi, cell, "b3c")
+    popups = e2e.Popups()
+    at = click(pyatspi, cell, "b3c")
+    # The key below is the menu's: it goes once the menu is on the screen, its corner at the pointer.
+    popups.wait_opened("the row's menu", at)
     # A pop-up menu is no child of the application on the bus; it is announced by its events. The
     # first key down makes its first entry current, which tells the bus where the entry is.
     listener = FocusListener(pyatspi, staff)
@@ -132,9 +138,12 @@ def source_picked_with_the_button(pyatspi, session, program):
     add_row, quelle = table.nRows - 1, column(table, "Quelle")
     cell = table.getAccessibleAt(add_row, quelle)
     click(pyatspi, cell)
+    # The button stands over the current cell alone.
+    e2e.wait_for("the 'Quelle' cell current", lambda: cell.getState().contains(pyatspi.STATE_FOCUSED), 10)
     # The button stands at the cell's right end, as wide as the cell is high; the bus lists a
     # grid's cells, not what is drawn over them, so it is found where a user sees it.
     box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    popups = e2e.Popups()
     listener = FocusListener(pyatspi, messages)
     try:
         pyatspi.Registry.generateMouseEvent(box.x + box.width - box.height // 2, box.y + box.height // 2, "b1c")
@@ -147,6 +156,8 @@ def source_picked_with_the_button(pyatspi, session, program):
     within = shown if e2e.find(shown, lambda c: e2e.name_of(c) == "Ping") else shown.parent
     entry = e2e.find(within, lambda c: c.getRole() == pyatspi.ROLE_TABLE_CELL and e2e.name_of(c) == "Ping")
     assert entry is not None, "no entry 'Ping' in the list"
+    box = entry.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    popups.wait_opened("the list", (box.x + box.width // 2, box.y + box.height // 2))
     click(pyatspi, entry)
     e2e.wait_for("'Ping' in the cell", lambda: e2e.name_of(table.getAccessibleAt(add_row, quelle)) == "Ping", 10)
     shot = e2e.screenshot("source_picked_with_the_button")

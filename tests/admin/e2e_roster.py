@@ -17,7 +17,6 @@ import datetime
 import os
 import sqlite3
 import sys
-import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -68,7 +67,9 @@ def month_by_keyboard(pyatspi, session, program, db):
             raise AssertionError("no field '%s'" % name)
         return found
 
-    session.focus_main()
+    assert session.focus_main(), "the main window is not active: its access keys reach nothing"
+    expected = {"Von": picker_text(saturday), "Bis": picker_text(sunday), "Von Uhrzeit": "8:00",
+                "Bis Uhrzeit": "16:00", "Person": "Zehn"}
     # Each label's access key selects its field's text, so typing replaces it.
     for letter, name, typed in (("v", "Von", picker_text(saturday)), ("b", "Bis", picker_text(sunday)),
                                 ("u", "Von Uhrzeit", "8:00"), ("z", "Bis Uhrzeit", "16:00"),
@@ -77,10 +78,9 @@ def month_by_keyboard(pyatspi, session, program, db):
         keys.alt(letter)
         e2e.wait_for("focus in '%s' by Alt+%s" % (name, letter.upper()), lambda: focused(pyatspi, target), 10)
         keys.type(typed)
-        time.sleep(0.3)
+        # Read below; the check box and the button are worked through the bus, which may overtake keys.
+        e2e.holds_within(lambda: e2e.text_of(target) == expected[name], 10)
     shown = {name: e2e.text_of(field(name)) for name in ("Von", "Bis", "Von Uhrzeit", "Bis Uhrzeit", "Person")}
-    expected = {"Von": picker_text(saturday), "Bis": picker_text(sunday), "Von Uhrzeit": "8:00",
-                "Bis Uhrzeit": "16:00", "Person": "Zehn"}
     assert shown == expected, "the fields show %r" % (shown,)
 
     repetition = node(pyatspi, window, pyatspi.ROLE_CHECK_BOX, "Wiederholung")

@@ -196,6 +196,31 @@ def wait_for(what, predicate, limit_s):
         time.sleep(0.2)
 
 
+def holds_within(predicate, limit_s):
+    """True once `predicate()` holds, False if it does not within the limit: for a caller that
+    checks what is there then and says what it found."""
+    try:
+        wait_for("", predicate, limit_s)
+        return True
+    except TimeoutError:
+        return False
+
+
+def settled(what, measure, limit_s=20):
+    """The value `measure()` keeps for a second: the program, and a window manager where there is
+    one, are done moving and laying out what it measures."""
+    last, since = None, time.monotonic()
+    deadline = since + limit_s
+    while time.monotonic() < deadline:
+        value = measure()
+        if value != last:
+            last, since = value, time.monotonic()
+        elif time.monotonic() - since >= 1.0:
+            return value
+        time.sleep(0.2)
+    raise TimeoutError("%s kept changing: %r" % (what, last))
+
+
 def children(acc):
     try:
         return [acc.getChildAtIndex(i) for i in range(acc.childCount)]
@@ -350,23 +375,56 @@ class Keyboard:
         self.generate(ALT_L, None, self.pyatspi.KEY_PRESS)
         self.generate(ord(letter), None, self.pyatspi.KEY_SYM)
         self.generate(ALT_L, None, self.pyatspi.KEY_RELEASE)
-        time.sleep(0.5)
-
-    def menu(self, menu_letter, item_letter):
-        self.alt(menu_letter)
-        self.key(ord(item_letter))
 
 
-def viewable_top_levels():
+class Popups:
+    """The pop-ups (or, not `pop_ups_only`, any top-level X windows) mapped since it was made: the
+    menus and lists a step opens. The program maps a pop-up as it opens it, so once it is mapped
+    the pop-up takes the keys and clicks meant for it."""
+
+    def __init__(self, pop_ups_only=True):
+        self.pop_ups_only = pop_ups_only
+        self.before = {window for window, *_ in viewable_top_levels(pop_ups_only)}
+
+    def opened(self, at=None):
+        """(id, x, y, width, height) of the windows mapped since, those touching the point `at` alone
+        (a menu opens with a corner at the pointer or below its title, a tooltip elsewhere)."""
+        found = [w for w in viewable_top_levels(self.pop_ups_only) if w[0] not in self.before]
+        if at is not None:
+            found = [w for w in found if _touches(w[1:], at)]
+        return found
+
+    def wait_opened(self, what, at=None, limit_s=10):
+        return wait_for("%s open on the screen" % what, lambda: self.opened(at), limit_s)
+
+    def wait_closed(self, what, limit_s=10):
+        wait_for("%s closed" % what, lambda: not self.opened(), limit_s)
+
+
+def on_screen(acc, pyatspi):
+    """True when a mapped top-level X window holds what `acc` covers: the bus may list a window
+    before the X server shows it, and a click or key sent then reaches the window behind."""
+    box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return any(x <= box.x and y <= box.y and box.x + box.width <= x + width and box.y + box.height <= y + height
+               for _, x, y, width, height in viewable_top_levels())
+
+
+def _touches(box, point, slack=4):
+    x, y, width, height = box
+    return x - slack <= point[0] <= x + width + slack and y - slack <= point[1] <= y + height + slack
+
+
+def viewable_top_levels(pop_ups_only=False):
     """(id, x, y, width, height) of the mapped children of the root window, topmost first: the
-    program's windows and popups, or the window manager's frames around them."""
+    program's windows and popups, or the window manager's frames around them. Pop-ups alone: the
+    windows that bypass a window manager (menus, lists, tooltips)."""
     listing = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True).stdout
     found = []
     for line in listing.splitlines():
         match = re.match(r"\s+(0x[0-9a-f]+) .*\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$", line)
         if match:
             info = subprocess.run(["xwininfo", "-id", match.group(1)], capture_output=True, text=True).stdout
-            if "IsViewable" in info:
+            if "IsViewable" in info and (not pop_ups_only or "Override Redirect State: yes" in info):
                 found.append((match.group(1), int(match.group(4)), int(match.group(5)),
                               int(match.group(2)), int(match.group(3))))
     return found

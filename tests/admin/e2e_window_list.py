@@ -11,7 +11,6 @@ Exit 77 (skipped) when the display, the session bus or the accessibility bus is 
 """
 import os
 import sys
-import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -66,6 +65,7 @@ def shown_entries(pyatspi, program, session):
 
 def shown_list(pyatspi, program, session, expected):
     """Clicks "Fenster" and waits until its list shows `expected`; Escape closes it again."""
+    popups = e2e.Popups()
     click(pyatspi, window_menu(pyatspi, session))
     try:
         e2e.wait_for("the window list %r on the screen" % (expected,),
@@ -76,14 +76,13 @@ def shown_list(pyatspi, program, session, expected):
     print("\"Fenster\" shows %r" % (expected,), flush=True)
     session.keys.key(e2e.ESCAPE)
     session.keys.key(e2e.ESCAPE)
-    time.sleep(0.5)
+    popups.wait_closed("the window list")
 
 
 def walk(pyatspi, program, session, db, prepared):
     session.focus_main()
     shown_list(pyatspi, program, session, [(NO_WINDOW, False)])
     session.open(["s"], "allgemeine Einstellungen")
-    time.sleep(0.5)
     for _ in range(2):
         shown_list(pyatspi, program, session, [("1 allgemeine Einstellungen", True)])
 
