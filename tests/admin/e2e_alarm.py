@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Drives the real Alarm program under a virtual X display through the accessibility bus.
 
-Outer run: starts itself again inside xvfb-run and dbus-run-session, all under one time limit.
+Outer run: starts itself again on an X display of its own (Xvfb) inside dbus-run-session, all under
+one time limit.
 Inner run: makes a throw-away program folder (the program, its help page, a fresh database),
 then starts Alarm three times:
   1. the delivered password in clear: a wrong one is refused, the right one accepted and stored
@@ -19,6 +20,7 @@ import time
 sys.dont_write_bytecode = True  # keep the source tree clean of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_support as e2e  # noqa: E402
+from e2e_windows import Session  # noqa: E402
 
 TOTAL_LIMIT_S = 420
 
@@ -29,15 +31,9 @@ def login_word(db, menue):
     return row[0] if row else None
 
 
-def menu_login(pyatspi, program, keys, main_window, item_letter, user):
-    """Alt+M, then the item's letter, as a user would choose it; then the window's own password."""
-    try:
-        main_window.queryComponent().grabFocus()
-    except Exception:
-        pass
-    time.sleep(0.5)
-    keys.menu("m", item_letter)
-    dialog = e2e.wait_for("login dialog for " + user, program.login_dialog, 30)
+def menu_login(pyatspi, program, session, item_letter, user):
+    """The item chosen from the menu as a user would; then the window's own password."""
+    dialog = session.choose([item_letter], "login dialog for " + user, program.login_dialog)
     field = e2e.find(dialog, lambda n: n.getRole() == pyatspi.ROLE_TEXT)
     assert field is not None and user in e2e.text_of(field)
     program.type_password(dialog, "alarm")
@@ -54,7 +50,7 @@ def walk(run):
     program = run.start()
     e2e.wait_for("Alarm on the accessibility bus", program.app, 60)
     program.refused_then_accepted("Alarm", "alarm", hash_limit_s)
-    main_window = program.main_window(run.title)
+    session = Session(pyatspi, program, run.title)
     stored = login_word(db, "Administrator")
     assert stored.startswith("$pbkdf2-sha256$600000$"), "the password was not stored hashed"
     assert "alarm" not in stored
@@ -65,8 +61,7 @@ def walk(run):
     item = e2e.find(app, lambda n: n.getRole() == pyatspi.ROLE_MENU_ITEM
                     and e2e.name_of(n) == "Fehlermeldungen anzeigen")
     assert item is not None, "no menu item 'Fehlermeldungen anzeigen'"
-    keys = e2e.Keyboard(pyatspi)
-    menu_login(pyatspi, program, keys, main_window, "f", "Fehlermeldungen")
+    menu_login(pyatspi, program, session, "f", "Fehlermeldungen")
     not_a_control = (pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON)
     events = e2e.wait_for("window 'Fehlermeldungen anzeigen'",
                           lambda: e2e.find(program.app(), lambda n: e2e.name_of(n) == "Fehlermeldungen anzeigen"
@@ -76,7 +71,7 @@ def walk(run):
                                   and e2e.name_of(n) == "Ereignis aus dem Test"), 30)
 
     # The roster's month window, after its own password.
-    menu_login(pyatspi, program, keys, main_window, "e", "Einsatzplan")
+    menu_login(pyatspi, program, session, "e", "Einsatzplan")
     plan = e2e.wait_for("window 'Einsatzplan'",
                         lambda: e2e.find(program.app(), lambda n: e2e.name_of(n) == "Einsatzplan"
                                          and n.getRole() not in not_a_control + (pyatspi.ROLE_TABLE,)),
@@ -100,13 +95,11 @@ def walk(run):
     dialog = e2e.wait_for("login dialog", program.login_dialog, 60)
     program.type_password(dialog, "alarm")
     field = e2e.find(dialog, lambda n: n.getRole() == pyatspi.ROLE_PASSWORD_TEXT)
-    try:
-        field.queryComponent().grabFocus()
-    except Exception:
-        pass
-    time.sleep(0.3)
+    field.queryComponent().grabFocus()
+    # Focus in the field means the dialog has the keyboard, so Escape reaches it.
+    e2e.wait_for("focus in the password field", lambda: field.getState().contains(pyatspi.STATE_FOCUSED), 10)
     pressed = time.monotonic()
-    keys.generate(e2e.ESCAPE, None, pyatspi.KEY_SYM)
+    pyatspi.Registry.generateKeyboardEvent(e2e.ESCAPE, None, pyatspi.KEY_SYM)
     try:
         rc = program.process.wait(10)
     except subprocess.TimeoutExpired:

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The real programs under a window manager that frames their windows (openbox).
 
-Outer run: starts itself again inside xvfb-run and dbus-run-session, all under one time limit.
+Outer run: starts itself again on an X display of its own (Xvfb) inside dbus-run-session, all under
+one time limit.
 Inner run, on a throw-away program folder with a fresh database and the screen of 1280 x 1024,
 with openbox framing the windows: Alarm's main window, its frame included, lies on the screen;
 the month window and then "Personal" beside it open wholly inside the part of the client area
@@ -16,6 +17,7 @@ import shutil
 import sqlite3
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean of caches
@@ -35,24 +37,10 @@ def frame_around(box):
     return min(holding, key=lambda f: f[2] * f[3]) if holding else None
 
 
-def settled(what, measure):
-    """The value `measure()` keeps for a second: the window manager and the program are done."""
-    last, since = None, time.monotonic()
-    deadline = since + 20
-    while time.monotonic() < deadline:
-        value = measure()
-        if value != last:
-            last, since = value, time.monotonic()
-        elif time.monotonic() - since >= 1.0:
-            return value
-        time.sleep(0.2)
-    raise TimeoutError("%s kept changing: %r" % (what, last))
-
-
 def check_framed(pyatspi, what, window, screen):
     """`window`, once settled, lies on `screen` with the frame openbox put around it; returns the
     frame."""
-    client = settled(what, lambda: extents(pyatspi, window))
+    client = e2e.settled(what, lambda: extents(pyatspi, window))
     frame = frame_around(client)
     assert frame is not None, "no frame around %s %r" % (what, client)
     assert frame != client, "%s %r has no frame: is openbox running?" % (what, client)
@@ -74,7 +62,7 @@ def visible_area(pyatspi, frame):
 def check_child(pyatspi, program, session, title):
     window = session.child_window(title)
     frame = frame_of(pyatspi, window)
-    box = settled("'%s'" % title, lambda: extents(pyatspi, frame))
+    box = e2e.settled("'%s'" % title, lambda: extents(pyatspi, frame))
     area = visible_area(pyatspi, frame)
     assert inside(box, area), "'%s' at %r is not inside the visible client area %r" % (title, box, area)
     for caption in ("Speichern", "Abbrechen", "Schließen"):
@@ -118,27 +106,24 @@ def check_watcher(run):
 
 @contextlib.contextmanager
 def display_of(screen):
-    """A virtual display of its own of the size of `screen`, named by DISPLAY while it lasts, for
-    what needs another screen than the outer run's."""
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % screen[2:],
-                               "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL, start_new_session=True)
-    os.close(write)
-    # Xvfb writes its display's number once it takes clients; it ended when nothing comes.
-    with os.fdopen(read, "rb") as answer:
-        number = answer.readline().strip().decode()
-    outer_display = os.environ.get("DISPLAY")
+    """A virtual display of its own of the size of `screen`, named by DISPLAY and XAUTHORITY while
+    it lasts, for what needs another screen than the outer run's."""
+    work = tempfile.mkdtemp(prefix="alarm-e2e-display-")
+    outer = {name: os.environ.get(name) for name in ("DISPLAY", "XAUTHORITY")}
+    server = None
     try:
-        assert number, "Xvfb did not start a display of %dx%d" % screen[2:]
-        os.environ["DISPLAY"] = ":" + number
+        server, display, auth = e2e.start_display(work, time.monotonic() + 30, "%dx%d" % screen[2:])
+        os.environ.update(DISPLAY=display, XAUTHORITY=auth)
         yield
     finally:
-        if outer_display is None:
-            os.environ.pop("DISPLAY", None)
-        else:
-            os.environ["DISPLAY"] = outer_display
-        e2e.end_process(server)
+        for name, value in outer.items():
+            if value is None:
+                os.environ.pop(name, None)
+            else:
+                os.environ[name] = value
+        if server is not None:
+            e2e.end_process(server)
+        shutil.rmtree(work, ignore_errors=True)
 
 
 @contextlib.contextmanager

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The editors' grids worked with the mouse in the real Alarm program.
 
-Outer run: starts itself again inside xvfb-run and dbus-run-session, all under one time limit.
+Outer run: starts itself again on an X display of its own (Xvfb) inside dbus-run-session, all under
+one time limit.
 Inner run, on a throw-away program folder with a fresh database and three persons:
   1. "Personal": a right click on a cell of a person's row opens the row's context menu; a click
      on "Zeile löschen" asks "Delete selected Row ?"; after OK the row is gone from the grid and
@@ -14,7 +15,6 @@ Exit 77 (skipped) when the display, the session bus or the accessibility bus is 
 """
 import os
 import sys
-import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -29,32 +29,46 @@ INCOMPLETE_TEXT = "Bitte Ereignisdaten komplett ausfüllen"
 
 
 def click(pyatspi, acc, button="b1c"):
-    """A pointer click in the middle of what `acc` covers on the screen."""
+    """A pointer click in the middle of what `acc` covers on the screen; returns the point."""
     box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, button)
-    time.sleep(0.5)
+    point = (box.x + box.width // 2, box.y + box.height // 2)
+    pyatspi.Registry.generateMouseEvent(point[0], point[1], button)
+    return point
 
 
 class FocusListener:
-    """Records what gains the focus; the events arrive while the GLib loop runs."""
+    """Records what gains the focus in the program that `part` belongs to; the events arrive while
+    the GLib loop runs.
+
+    Qt sends only the kinds of events somebody listens for. It hears of a new listener by the
+    registry's signal, which may reach it after the key whose focus change it should report: that
+    event is then never sent. The program handles the signal and the calls to it in the order they
+    came, so a call answered after the registration means the events are sent from then on.
+    A listener is made for its step alone: while anybody listens, Qt hands every key to the
+    registry before it handles it, which breaks the menu bar's access keys and lets clicks
+    overtake keys."""
 
     EVENT = "object:state-changed:focused"
 
-    def __init__(self, pyatspi):
+    def __init__(self, pyatspi, part):
         from gi.repository import GLib
         self.pyatspi = pyatspi
         self.context = GLib.MainContext.default()
         self.focused = []
         pyatspi.Registry.registerEventListener(self.seen, self.EVENT)
+        part.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
 
     def seen(self, event):
         if event.detail1:
             self.focused.append(event.source)
 
+    def pump(self):
+        while self.context.pending():
+            self.context.iteration(False)
+
     def wait_for(self, what, predicate, limit_s):
         def pumped():
-            while self.context.pending():
-                self.context.iteration(False)
+            self.pump()
             return predicate()
         return e2e.wait_for(what, pumped, limit_s)
 
@@ -84,10 +98,13 @@ def row_deleted_by_its_menu(pyatspi, session, program, db):
     window = session.open("p", "Personal", password="alarm")
     staff = grid(pyatspi, window, "Personaldaten")
     cell = e2e.wait_for("the cell 'Bert'", lambda: cell_showing(pyatspi, staff, "Bert"), 10)
-    click(pyatspi, cell, "b3c")
+    popups = e2e.Popups()
+    at = click(pyatspi, cell, "b3c")
+    # The key below is the menu's: it goes once the menu is on the screen, its corner at the pointer.
+    popups.wait_opened("the row's menu", at)
     # A pop-up menu is no child of the application on the bus; it is announced by its events. The
     # first key down makes its first entry current, which tells the bus where the entry is.
-    listener = FocusListener(pyatspi)
+    listener = FocusListener(pyatspi, staff)
     try:
         session.keys.key(DOWN)
         entry = listener.wait_for("the menu entry 'Zeile löschen' on the bus", lambda: next(
@@ -121,10 +138,13 @@ def source_picked_with_the_button(pyatspi, session, program):
     add_row, quelle = table.nRows - 1, column(table, "Quelle")
     cell = table.getAccessibleAt(add_row, quelle)
     click(pyatspi, cell)
+    # The button stands over the current cell alone.
+    e2e.wait_for("the 'Quelle' cell current", lambda: cell.getState().contains(pyatspi.STATE_FOCUSED), 10)
     # The button stands at the cell's right end, as wide as the cell is high; the bus lists a
     # grid's cells, not what is drawn over them, so it is found where a user sees it.
     box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    listener = FocusListener(pyatspi)
+    popups = e2e.Popups()
+    listener = FocusListener(pyatspi, messages)
     try:
         pyatspi.Registry.generateMouseEvent(box.x + box.width - box.height // 2, box.y + box.height // 2, "b1c")
         # The open list takes the focus; a pop-up is no child of the application on the bus.
@@ -136,6 +156,8 @@ def source_picked_with_the_button(pyatspi, session, program):
     within = shown if e2e.find(shown, lambda c: e2e.name_of(c) == "Ping") else shown.parent
     entry = e2e.find(within, lambda c: c.getRole() == pyatspi.ROLE_TABLE_CELL and e2e.name_of(c) == "Ping")
     assert entry is not None, "no entry 'Ping' in the list"
+    box = entry.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    popups.wait_opened("the list", (box.x + box.width // 2, box.y + box.height // 2))
     click(pyatspi, entry)
     e2e.wait_for("'Ping' in the cell", lambda: e2e.name_of(table.getAccessibleAt(add_row, quelle)) == "Ping", 10)
     shot = e2e.screenshot("source_picked_with_the_button")

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Input that would reach the wrong row or store what nobody typed, refused by the real Alarm.
 
-Outer run: starts itself again inside xvfb-run and dbus-run-session, all under one time limit.
+Outer run: starts itself again on an X display of its own (Xvfb) inside dbus-run-session, all under
+one time limit.
 Inner run, on a throw-away program folder with a fresh database and three persons: in
 "Personal" a new person with the number "0" (the roster's "nobody") is typed into the add row
 and saved; the save is refused with the message that names the column "No.", the window stays
@@ -29,12 +30,13 @@ STAFF = "SELECT count(*) FROM Personal"
 def number_zero_refused(pyatspi, session, program, db):
     before = row(db, STAFF)
     window = session.open("p", "Personal", password="alarm")
-    session.to_add_row(window, "Personaldaten")
+    grid, add_row, first = session.to_add_row(window, "Personaldaten")
     # No., Vorname, Name, Strasse, PLZ, Ort
-    for text in ("0", "Erika", "Muster", "Hauptstr 1", "12345", "Hier"):
+    texts = ("0", "Erika", "Muster", "Hauptstr 1", "12345", "Hier")
+    for text in texts:
         session.keys.type(text)
         session.keys.key(e2e.TAB)
-    time.sleep(0.5)
+    session.row_typed(grid, add_row, first, texts)
     program.press_button(window, "Speichern")
     box = e2e.wait_for("message '%s'" % BAD_NUMBER_TEXT, lambda: program.window_with_text(BAD_NUMBER_TEXT), 30)
     e2e.wait_for("the message's OK button", lambda: program.button(box, "OK"), 10)

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Drives the roster's month window and its staff swap in the real Alarm program.
 
-Outer run: starts itself again inside xvfb-run and dbus-run-session, all under one time limit.
+Outer run: starts itself again on an X display of its own (Xvfb) inside dbus-run-session, all under
+one time limit.
 Inner run, on a throw-away program folder with a fresh database and three persons:
   1. the month window worked by keyboard: each field reached by its label's access key, a
      weekend's dates and times typed, the person chosen by typing the start of the surname,
@@ -16,7 +17,6 @@ import datetime
 import os
 import sqlite3
 import sys
-import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -67,7 +67,9 @@ def month_by_keyboard(pyatspi, session, program, db):
             raise AssertionError("no field '%s'" % name)
         return found
 
-    session.focus_main()
+    assert session.focus_main(), "the main window is not active: its access keys reach nothing"
+    expected = {"Von": picker_text(saturday), "Bis": picker_text(sunday), "Von Uhrzeit": "8:00",
+                "Bis Uhrzeit": "16:00", "Person": "Zehn"}
     # Each label's access key selects its field's text, so typing replaces it.
     for letter, name, typed in (("v", "Von", picker_text(saturday)), ("b", "Bis", picker_text(sunday)),
                                 ("u", "Von Uhrzeit", "8:00"), ("z", "Bis Uhrzeit", "16:00"),
@@ -76,10 +78,9 @@ def month_by_keyboard(pyatspi, session, program, db):
         keys.alt(letter)
         e2e.wait_for("focus in '%s' by Alt+%s" % (name, letter.upper()), lambda: focused(pyatspi, target), 10)
         keys.type(typed)
-        time.sleep(0.3)
+        # Read below; the check box and the button are worked through the bus, which may overtake keys.
+        e2e.holds_within(lambda: e2e.text_of(target) == expected[name], 10)
     shown = {name: e2e.text_of(field(name)) for name in ("Von", "Bis", "Von Uhrzeit", "Bis Uhrzeit", "Person")}
-    expected = {"Von": picker_text(saturday), "Bis": picker_text(sunday), "Von Uhrzeit": "8:00",
-                "Bis Uhrzeit": "16:00", "Person": "Zehn"}
     assert shown == expected, "the fields show %r" % (shown,)
 
     repetition = node(pyatspi, window, pyatspi.ROLE_CHECK_BOX, "Wiederholung")

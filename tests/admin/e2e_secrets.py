@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Listens on the accessibility bus while passwords are typed into the real Alarm's login dialog.
 
-Outer run: starts itself again inside xvfb-run and dbus-run-session, all under one time limit.
+Outer run: starts itself again on an X display of its own (Xvfb) inside dbus-run-session, all under
+one time limit.
 Inner run, on a throw-away program folder with a fresh database: a listener for
 object:text-changed is registered before Alarm starts; a wrong password is typed key by key and
 refused, then the right one is typed over it (the whole wrong one leaves the field in one

@@ -3,7 +3,10 @@ import argparse
 import datetime
 import os
 import re
+import secrets
+import select
 import shutil
+import signal
 import sqlite3
 import subprocess
 import sys
@@ -31,24 +34,141 @@ def skip(reason):
 
 
 def outer(script, limit_s):
-    """Starts the script again inside xvfb-run and dbus-run-session, under one time limit."""
-    for tool in ("xvfb-run", "Xvfb", "dbus-run-session", "xauth"):
+    """Starts the script again on a virtual X display of its own, inside dbus-run-session, all
+    under one time limit."""
+    for tool in ("Xvfb", "xauth", "xwininfo", "dbus-run-session"):
         if shutil.which(tool) is None:
             return skip(tool + " is not installed")
     probe = subprocess.run([sys.executable, "-c", "import pyatspi"], capture_output=True)
     if probe.returncode != 0:
         return skip("python3-pyatspi is not installed")
-    env = dict(os.environ)
-    env.pop("QT_QPA_PLATFORM", None)
-    env["ALARM_E2E_INNER"] = "1"
-    command = ["timeout", "-k", "10", str(limit_s),
-               "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp",
-               "dbus-run-session", "--", sys.executable, os.path.abspath(script)] + sys.argv[1:]
-    rc = subprocess.call(command, env=env, start_new_session=True)
-    if rc == 124:
-        print("FAIL: the run exceeded %d s" % limit_s, flush=True)
+    deadline = time.monotonic() + limit_s
+    work = tempfile.mkdtemp(prefix="alarm-e2e-display-")
+    server = run = None
+    signal.signal(signal.SIGTERM, _exit_on_signal)
+    try:
+        server, display, auth = start_display(work, deadline)
+        env = dict(os.environ, DISPLAY=display, XAUTHORITY=auth, ALARM_E2E_INNER="1")
+        env.pop("QT_QPA_PLATFORM", None)
+        # A desktop's own session must not be found in place of this run's display and buses.
+        for name in ("WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS"):
+            env.pop(name, None)
+        run = subprocess.Popen(["dbus-run-session", "--", sys.executable, os.path.abspath(script)] + sys.argv[1:],
+                               env=env, start_new_session=True)
+        try:
+            rc = run.wait(max(0.0, deadline - time.monotonic()))
+        except subprocess.TimeoutExpired:
+            print("FAIL: the run exceeded %d s" % limit_s, flush=True)
+            rc = 1
+        if rc not in (0, SKIP):
+            display_report(server, display, work)
+        return rc
+    except DisplayError as e:
+        print("FAIL: %s" % e, flush=True)
         return 1
-    return rc
+    finally:
+        if run is not None:
+            end_session(run)
+        if server is not None:
+            end_process(server)
+        shutil.rmtree(work, ignore_errors=True)
+
+
+class DisplayError(Exception):
+    pass
+
+
+def _exit_on_signal(signum, _frame):
+    sys.exit(128 + signum)  # through the finally blocks, which end what the run started
+
+
+def start_display(work, deadline, screen="1280x1024"):
+    """Xvfb on a display number the server picks itself: -displayfd takes the first free one
+    atomically (a number guessed from the lock files may be taken by a run starting beside this
+    one) and writes it once the server accepts connections. Only clients holding this run's
+    random cookie get in. Returns the server, the display and the clients' authority file."""
+    cookie = secrets.token_hex(16)
+    server_auth, client_auth = os.path.join(work, "server.auth"), os.path.join(work, "client.auth")
+    # The server takes every cookie of its file whatever display an entry names; the clients'
+    # entry must name the display, known only once the server has chosen it.
+    _add_cookie(server_auth, ":0", cookie)
+    log_path = os.path.join(work, "xvfb.log")
+    ready, ready_w = os.pipe()
+    try:
+        with open(log_path, "wb") as log:
+            server = subprocess.Popen(["Xvfb", "-displayfd", str(ready_w), "-auth", server_auth,
+                                       "-screen", "0", screen + "x24", "-nolisten", "tcp"],
+                                      pass_fds=(ready_w,), stdout=log, stderr=log, start_new_session=True)
+    except BaseException:
+        os.close(ready)
+        raise
+    finally:
+        os.close(ready_w)
+    try:
+        number = b""
+        while not number.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            chunk = os.read(ready, 16) if left > 0 and select.select([ready], [], [], left)[0] else None
+            if not chunk:
+                end_process(server)
+                with open(log_path, "rb") as f:
+                    raise DisplayError("Xvfb did not start%s: %s" % (" in time" if chunk is None else "",
+                                                                    f.read().decode("utf-8", "replace")[-2000:]))
+            number += chunk
+        display = ":" + number.decode("ascii").strip()
+        _add_cookie(client_auth, display, cookie)
+        return server, display, client_auth
+    except BaseException:
+        end_process(server)
+        raise
+    finally:
+        os.close(ready)
+
+
+def display_report(server, display, work):
+    """What the X server of a failed run said, and whether it ended before the run did."""
+    if server.poll() is not None:
+        print("the X server of %s ended with status %s during the run" % (display, server.returncode), flush=True)
+    with open(os.path.join(work, "xvfb.log"), "rb") as f:
+        said = f.read().decode("utf-8", "replace").strip()
+    if said:
+        print("the X server of %s said: %s" % (display, said[-2000:]), flush=True)
+
+
+def _add_cookie(path, display, cookie):
+    subprocess.run(["xauth", "-q", "-f", path, "add", display, "MIT-MAGIC-COOKIE-1", cookie],
+                   check=True, capture_output=True)
+
+
+def end_session(process):
+    """Ends a process started in a session of its own, with whatever its group still runs: asked
+    first, killed after 10 s. Its leader is reaped last, so the group's number cannot have passed
+    to another process while it is signalled."""
+    if process.returncode is not None:
+        return
+    os.killpg(process.pid, signal.SIGTERM)
+    deadline = time.monotonic() + 10
+    while _group_alive(process.pid) and time.monotonic() < deadline:
+        time.sleep(0.1)
+    if _group_alive(process.pid):
+        os.killpg(process.pid, signal.SIGKILL)
+    process.wait()
+
+
+def _group_alive(group):
+    """True while a process of the group runs (an exited, unreaped one does not count)."""
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        state, _, pgrp = stat[stat.rindex(")") + 2:].split()[:3]
+        if state != "Z" and int(pgrp) == group:
+            return True
+    return False
 
 
 def bus_reachable():
@@ -74,6 +194,31 @@ def wait_for(what, predicate, limit_s):
         if time.monotonic() > deadline:
             raise TimeoutError("no " + what + " within %d s" % limit_s)
         time.sleep(0.2)
+
+
+def holds_within(predicate, limit_s):
+    """True once `predicate()` holds, False if it does not within the limit: for a caller that
+    checks what is there then and says what it found."""
+    try:
+        wait_for("", predicate, limit_s)
+        return True
+    except TimeoutError:
+        return False
+
+
+def settled(what, measure, limit_s=20):
+    """The value `measure()` keeps for a second: the program, and a window manager where there is
+    one, are done moving and laying out what it measures."""
+    last, since = None, time.monotonic()
+    deadline = since + limit_s
+    while time.monotonic() < deadline:
+        value = measure()
+        if value != last:
+            last, since = value, time.monotonic()
+        elif time.monotonic() - since >= 1.0:
+            return value
+        time.sleep(0.2)
+    raise TimeoutError("%s kept changing: %r" % (what, last))
 
 
 def children(acc):
@@ -230,23 +375,56 @@ class Keyboard:
         self.generate(ALT_L, None, self.pyatspi.KEY_PRESS)
         self.generate(ord(letter), None, self.pyatspi.KEY_SYM)
         self.generate(ALT_L, None, self.pyatspi.KEY_RELEASE)
-        time.sleep(0.5)
-
-    def menu(self, menu_letter, item_letter):
-        self.alt(menu_letter)
-        self.key(ord(item_letter))
 
 
-def viewable_top_levels():
+class Popups:
+    """The pop-ups (or, not `pop_ups_only`, any top-level X windows) mapped since it was made: the
+    menus and lists a step opens. The program maps a pop-up as it opens it, so once it is mapped
+    the pop-up takes the keys and clicks meant for it."""
+
+    def __init__(self, pop_ups_only=True):
+        self.pop_ups_only = pop_ups_only
+        self.before = {window for window, *_ in viewable_top_levels(pop_ups_only)}
+
+    def opened(self, at=None):
+        """(id, x, y, width, height) of the windows mapped since, those touching the point `at` alone
+        (a menu opens with a corner at the pointer or below its title, a tooltip elsewhere)."""
+        found = [w for w in viewable_top_levels(self.pop_ups_only) if w[0] not in self.before]
+        if at is not None:
+            found = [w for w in found if _touches(w[1:], at)]
+        return found
+
+    def wait_opened(self, what, at=None, limit_s=10):
+        return wait_for("%s open on the screen" % what, lambda: self.opened(at), limit_s)
+
+    def wait_closed(self, what, limit_s=10):
+        wait_for("%s closed" % what, lambda: not self.opened(), limit_s)
+
+
+def on_screen(acc, pyatspi):
+    """True when a mapped top-level X window holds what `acc` covers: the bus may list a window
+    before the X server shows it, and a click or key sent then reaches the window behind."""
+    box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return any(x <= box.x and y <= box.y and box.x + box.width <= x + width and box.y + box.height <= y + height
+               for _, x, y, width, height in viewable_top_levels())
+
+
+def _touches(box, point, slack=4):
+    x, y, width, height = box
+    return x - slack <= point[0] <= x + width + slack and y - slack <= point[1] <= y + height + slack
+
+
+def viewable_top_levels(pop_ups_only=False):
     """(id, x, y, width, height) of the mapped children of the root window, topmost first: the
-    program's windows and popups, or the window manager's frames around them."""
+    program's windows and popups, or the window manager's frames around them. Pop-ups alone: the
+    windows that bypass a window manager (menus, lists, tooltips)."""
     listing = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True).stdout
     found = []
     for line in listing.splitlines():
         match = re.match(r"\s+(0x[0-9a-f]+) .*\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$", line)
         if match:
             info = subprocess.run(["xwininfo", "-id", match.group(1)], capture_output=True, text=True).stdout
-            if "IsViewable" in info:
+            if "IsViewable" in info and (not pop_ups_only or "Override Redirect State: yes" in info):
                 found.append((match.group(1), int(match.group(4)), int(match.group(5)),
                               int(match.group(2)), int(match.group(3))))
     return found
@@ -445,5 +623,6 @@ def main(script, inner, limit_s):
     """The inner run inside the virtual display, else the outer."""
     args = options()
     if os.environ.get("ALARM_E2E_INNER") == "1":
+        signal.signal(signal.SIGTERM, _exit_on_signal)
         return inner(args)
     return outer(script, limit_s)

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Opens every window of the real Alarm program as a new user would and checks it is usable.
 
-Outer run: starts itself again inside xvfb-run and dbus-run-session, all under one time limit.
+Outer run: starts itself again on an X display of its own (Xvfb) inside dbus-run-session, all under
+one time limit.
 Inner run, on a throw-away program folder with a fresh database and the screen of 1280 x 1024:
   1. the main window starts on the whole screen; every child window opens from its menu entry
      (after its own password where it has one) inside the client area, and every column of its
@@ -110,10 +111,32 @@ def check_child_window(pyatspi, session, title):
     return "%dx%d, %d grid(s), all columns shown" % (box[2], box[3], len(grids))
 
 
+def layout(pyatspi, window):
+    """A measure of where the window, its grids and their column headers are: a grid may place its
+    headers only once the program runs its loop again after opening the window."""
+    frame = frame_of(pyatspi, window)
+    grids = [n for n in e2e.descendants(window) if n.getRole() == pyatspi.ROLE_TABLE]
+
+    def header(table, column):
+        try:
+            return extents(pyatspi, table.getColumnHeader(column))
+        except Exception:  # a header cell without a place on the screen
+            return None
+
+    def measure():
+        boxes = [extents(pyatspi, frame)]
+        for grid in grids:
+            table = grid.queryTable()
+            boxes.append(extents(pyatspi, grid))
+            boxes.extend(header(table, column) for column in range(table.nColumns))
+        return boxes
+    return measure
+
+
 def child_windows(pyatspi, program, session):
     for keys, title, password, closers in CHILD_WINDOWS:
         window = session.open(keys, title, password=password)
-        time.sleep(0.5)
+        e2e.settled("the layout of '%s'" % title, layout(pyatspi, window))
         print("%s: %s" % (title, check_child_window(pyatspi, session, title)), flush=True)
         e2e.screenshot("usability-" + title.split()[0].lower().replace("-", ""))
         program.press_button(window, *closers)
@@ -127,26 +150,32 @@ def splash_window(program):
     return None
 
 
-def click(pyatspi, acc):
+def centre(pyatspi, acc):
     x, y, w, h = extents(pyatspi, acc)
-    pyatspi.Registry.generateMouseEvent(x + w // 2, y + h // 2, "b1c")
-    time.sleep(0.5)
+    return x + w // 2, y + h // 2
+
+
+def click(pyatspi, acc):
+    pyatspi.Registry.generateMouseEvent(*centre(pyatspi, acc), "b1c")
 
 
 def information_window(pyatspi, program, session, opened_log):
-    session.focus_main()
     info = e2e.find(session.main, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and e2e.name_of(n) == "Info")
     assert info is not None, "no toolbar button 'Info'"
+    shown = e2e.Popups(pop_ups_only=False)
     e2e.press(info)
     splash = e2e.wait_for("the information window", lambda: splash_window(program), 30)
-    e2e.screenshot("usability-info")
     link = e2e.find(splash, lambda n: n.getRole() == pyatspi.ROLE_LABEL and "." in e2e.name_of(n)
                     and not e2e.name_of(n).startswith("Version "))
     assert link is not None, "no web link in the information window"
+    # The bus may list the window before the X server shows it; a click then would reach the main
+    # window behind.
+    shown.wait_opened("the information window", centre(pyatspi, link))
+    e2e.screenshot("usability-info")
     click(pyatspi, link)
     opened = e2e.wait_for("the address at xdg-open", lambda: open(opened_log).read().strip()
                           if os.path.exists(opened_log) else None, 15)
-    time.sleep(1)
+    time.sleep(1)  # a window the click closes would be gone by then
     assert splash_window(program) is not None, "the information window closed when its link was clicked"
     print("the link opened %r; the information window stays open" % opened, flush=True)
     version = e2e.find(splash, lambda n: e2e.name_of(n).startswith("Version "))

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The "Fenster" menu of the real Alarm program, opened with the mouse on its menu bar.
 
-Outer run: starts itself again inside xvfb-run and dbus-run-session, all under one time limit.
+Outer run: starts itself again on an X display of its own (Xvfb) inside dbus-run-session, all under
+one time limit.
 Inner run, on a throw-away program folder with a fresh database: after the login "Fenster" is
 opened with no child window (it shows its disabled entry "Kein Fenster geöffnet") and closed
 with Escape; then "allgemeine Einstellungen" opens, and "Fenster" opened again, twice, shows its
@@ -10,7 +11,6 @@ Exit 77 (skipped) when the display, the session bus or the accessibility bus is 
 """
 import os
 import sys
-import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -65,6 +65,7 @@ def shown_entries(pyatspi, program, session):
 
 def shown_list(pyatspi, program, session, expected):
     """Clicks "Fenster" and waits until its list shows `expected`; Escape closes it again."""
+    popups = e2e.Popups()
     click(pyatspi, window_menu(pyatspi, session))
     try:
         e2e.wait_for("the window list %r on the screen" % (expected,),
@@ -75,14 +76,13 @@ def shown_list(pyatspi, program, session, expected):
     print("\"Fenster\" shows %r" % (expected,), flush=True)
     session.keys.key(e2e.ESCAPE)
     session.keys.key(e2e.ESCAPE)
-    time.sleep(0.5)
+    popups.wait_closed("the window list")
 
 
 def walk(pyatspi, program, session, db, prepared):
     session.focus_main()
     shown_list(pyatspi, program, session, [(NO_WINDOW, False)])
     session.open(["s"], "allgemeine Einstellungen")
-    time.sleep(0.5)
     for _ in range(2):
         shown_list(pyatspi, program, session, [("1 allgemeine Einstellungen", True)])
 

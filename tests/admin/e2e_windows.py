@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Drives the settings windows and the editors of the real Alarm program, then the watcher.
 
-Outer run: starts itself again inside xvfb-run and dbus-run-session, all under one time limit.
+Outer run: starts itself again on an X display of its own (Xvfb) inside dbus-run-session, all under
+one time limit.
 Inner run, on a throw-away program folder with a fresh database:
   1. every settings window opens from its menu entry (the telephone and password windows after
      their own password); the interval window stores a filtered entry, refuses a zero interval
@@ -44,22 +45,43 @@ class Session:
         self.program = program
         self.keys = e2e.Keyboard(pyatspi)
         self.main = program.main_window(title)
+        e2e.wait_for("the main window on the screen", lambda: e2e.on_screen(self.main, pyatspi), 30)
 
-    def focus_main(self):
+    def focus_main(self, limit_s=10):
+        """True once the main window is the active one, which its access keys need. Without a
+        window manager a closed message box may leave it inactive for good."""
         try:
             self.main.queryComponent().grabFocus()
         except Exception:
             pass
-        time.sleep(0.3)
+        return e2e.holds_within(lambda: self.main.getState().contains(self.pyatspi.STATE_ACTIVE), limit_s)
 
-    def click_module_menu(self):
+    def module_menu(self):
         menu = e2e.find(self.main, lambda n: n.getRole() == self.pyatspi.ROLE_MENU_ITEM
                         and e2e.name_of(n) == "Module")
         if menu is None:
             raise AssertionError("no menu 'Module'")
-        box = menu.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+        return menu
+
+    def open_module_menu(self):
+        """Opens the menu "Module" as a user would: Alt+M, or a click on it where the main window
+        does not have the keyboard. Returns how, once the menu is on the screen to take the item's keys."""
+        box = self.module_menu().queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+        below = (box.x, box.y + box.height)
+        # Only picks the way: just after a dialog closes, the main window may be a moment late.
+        if self.focus_main(1):
+            popups = e2e.Popups()
+            self.keys.alt("m")
+            try:
+                popups.wait_opened("the menu 'Module' by Alt+M", below)
+                return "by Alt+M"
+            except TimeoutError:
+                self.keys.key(e2e.ESCAPE)
+                self.keys.key(e2e.ESCAPE)
+        popups = e2e.Popups()
         self.pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, "b1c")
-        time.sleep(0.5)
+        popups.wait_opened("the menu 'Module' by a click", below)
+        return "by a click"
 
     def child_window(self, title):
         """An MDI child with this title (not a menu entry or a window-list entry)."""
@@ -70,26 +92,16 @@ class Session:
                         and e2e.find(n, lambda b: b.getRole() == self.pyatspi.ROLE_PUSH_BUTTON) is not None)
 
     def choose(self, item_keys, what, arrived):
-        """Alt+M, then the item's keys (a letter two items share selects only: Return chooses);
-        returns what `arrived()` gives then. Without a window manager a closed message box may
-        leave the main window without the keyboard; then the user clicks the menu instead of Alt+M."""
-        for by_mouse in (False, True):
-            if by_mouse:
-                self.keys.key(e2e.ESCAPE)
-                self.keys.key(e2e.ESCAPE)
-                self.click_module_menu()
-            else:
-                self.focus_main()
-                self.keys.alt("m")
-            for key in item_keys:
-                self.keys.key(key if isinstance(key, int) else ord(key))
-                time.sleep(0.3)
-            try:
-                return e2e.wait_for(what, arrived, 30 if by_mouse else 4)
-            except TimeoutError as e:
-                if by_mouse:
-                    shown = [e2e.name_of(w) for w in self.program.windows()]
-                    raise TimeoutError("%s (top-level windows: %r)" % (e, shown))
+        """The menu "Module" opened, then the item's keys (a letter two items share selects only:
+        Return chooses); returns what `arrived()` gives then."""
+        opened = self.open_module_menu()
+        for key in item_keys:
+            self.keys.key(key if isinstance(key, int) else ord(key))
+        try:
+            return e2e.wait_for(what, arrived, 30)
+        except TimeoutError as e:
+            shown = [e2e.name_of(w) for w in self.program.windows()]
+            raise TimeoutError("%s (the menu opened %s; top-level windows: %r)" % (e, opened, shown))
 
     def open(self, item_keys, title, password=None):
         """The child window chosen from the menu, after its own password where it has one."""
@@ -107,15 +119,22 @@ class Session:
             raise AssertionError("no field '%s'" % label)
         return field
 
-    def type_into(self, window, label, keys):
-        """Empties the field, then types as a user would, so the field's filter sees every key."""
+    def type_into(self, window, label, keys, shows=None):
+        """Empties the field, then types as a user would, so the field's filter sees every key.
+        Returns what the field shows once it shows `shows` (the keys unless given; a password
+        field as many characters), or after 10 s: what the bus does next may overtake keys still
+        on their way."""
         field = self.field(window, label)
         field.queryEditableText().setTextContents("")
         field.queryComponent().grabFocus()
         e2e.wait_for("focus in '%s'" % label,
                      lambda: field.getState().contains(self.pyatspi.STATE_FOCUSED), 10)
         self.keys.type(keys)
-        time.sleep(0.3)
+        shows = keys if shows is None else shows
+        if field.getRole() == self.pyatspi.ROLE_PASSWORD_TEXT:
+            e2e.holds_within(lambda: field.queryText().characterCount == len(shows), 10)
+        else:
+            e2e.holds_within(lambda: e2e.text_of(field) == shows, 10)
         return e2e.text_of(field)
 
     def answer(self, text, *captions):
@@ -134,7 +153,8 @@ class Session:
         self.gone(title)
 
     def to_add_row(self, window, name):
-        """Focuses the named grid, then Ctrl+End, Home: the first cell of its add row."""
+        """Focuses the named grid, then Ctrl+End, Home: the first cell of its add row. Returns the
+        grid and where the cursor then is, the add row and its first shown column."""
         grid = e2e.find(window, lambda n: n.getRole() == self.pyatspi.ROLE_TABLE and e2e.name_of(n) == name)
         assert grid is not None, "no grid '%s'" % name
         grid.queryComponent().grabFocus()
@@ -145,6 +165,37 @@ class Session:
         self.keys.key(e2e.END)
         self.keys.generate(e2e.CONTROL_L, None, self.pyatspi.KEY_RELEASE)
         self.keys.key(e2e.HOME)
+        table = grid.queryTable()
+        row = table.nRows - 1
+
+        def at_first_cell():
+            shown = [c for c in range(table.nColumns)
+                     if table.getAccessibleAt(row, c).getState().contains(self.pyatspi.STATE_SHOWING)]
+            return shown and table.getAccessibleAt(row, shown[0]).getState().contains(focused) and (row, shown[0])
+        return (grid,) + e2e.wait_for("the cursor in the first cell of the add row of '%s'" % name,
+                                      at_first_cell, 10)
+
+    def row_typed(self, grid, row, first, texts, ticked=False):
+        """Waits until the grid's row shows the texts typed cell by cell from its column `first`
+        (Tab passes the hidden columns; the empty texts aside) and, where `ticked`, the check box
+        after them ticked: the buttons are pressed through the bus, which would overtake keys
+        still on their way."""
+        table = grid.queryTable()
+        showing = self.pyatspi.STATE_SHOWING
+        columns = [c for c in range(first, table.nColumns)
+                   if table.getAccessibleAt(row, c).getState().contains(showing)]
+
+        def shown():
+            return [e2e.name_of(table.getAccessibleAt(row, column)) for column in columns[:len(texts)]]
+
+        def arrived():
+            if any(text and text != name for text, name in zip(texts, shown())):
+                return False
+            return not ticked or table.getAccessibleAt(row, columns[len(texts)]).getState().contains(
+                self.pyatspi.STATE_CHECKED)
+        if not e2e.holds_within(arrived, 15):
+            raise AssertionError("typed %r%s into the grid's row %d, which shows %r" % (
+                texts, " and ticked" if ticked else "", row, shown()))
 
 
 def logged_in_walk(args, prefix, walk, persons=(), prepare=None, failure_shot=None):
@@ -192,7 +243,7 @@ def settings_windows(pyatspi, program, session, db):
 
     # A filtered entry is stored as the number the user meant.
     window = session.open("s", "allgemeine Einstellungen")
-    shown = session.type_into(window, "Meldungsintervall", "a0x30")
+    shown = session.type_into(window, "Meldungsintervall", "a0x30", shows="030")
     assert shown == "030", "the digits-only field shows '%s'" % shown
     program.press_button(window, "Speichern")
     session.gone("allgemeine Einstellungen")
@@ -239,16 +290,15 @@ def settings_windows(pyatspi, program, session, db):
 def staff_entered(pyatspi, session, program, db):
     """A new person typed into the staff grid's add row, cell by cell, and saved."""
     window = session.open("p", "Personal", password="alarm")
-    session.to_add_row(window, "Personaldaten")
+    grid, add_row, first = session.to_add_row(window, "Personaldaten")
     keys = session.keys
-    # No., Vorname, Name, Strasse, PLZ, Ort, Telefon, SMS Dienst, SMS, E-Mail Adresse, E-Mail
-    for text in ("7", "Erika", "Muster", "Hauptstr 1", "12345", "Hier", "", "", ""):
+    # No., Vorname, Name, Strasse, PLZ, Ort, Telefon, SMS Dienst, SMS, E-Mail Adresse, then E-Mail ticked
+    texts = ("7", "Erika", "Muster", "Hauptstr 1", "12345", "Hier", "", "", "", MAIL_TO)
+    for text in texts:
         keys.type(text)
         keys.key(e2e.TAB)
-    keys.type(MAIL_TO)
-    keys.key(e2e.TAB)
     keys.key(e2e.SPACE)
-    time.sleep(0.5)
+    session.row_typed(grid, add_row, first, texts, ticked=True)
     program.press_button(window, "Speichern")
     stored = e2e.wait_for("the person in Personal", lambda: row(
         db, "SELECT Vorname, Name, EMailAdresse, EMailAktiv FROM Personal WHERE lfdNr = '7'"), 15)
@@ -259,14 +309,15 @@ def staff_entered(pyatspi, session, program, db):
 def trigger_entered(pyatspi, session, program, db, watched):
     """A file trigger typed into the message-definition grid's add row and saved."""
     window = session.open(["m", e2e.RETURN], "Meldungen parametrieren", password="alarm")
-    session.to_add_row(window, "Meldungsereignisse")
+    grid, add_row, first = session.to_add_row(window, "Meldungsereignisse")
     keys = session.keys
-    # No, Meldetext, Quelle, Auslöser, Aktion, senden
-    for text in ("1", EVENT_TEXT, "Datei", watched, "Datei erschienen"):
+    # No, Meldetext, Quelle, Auslöser, Aktion, then senden ticked
+    texts = ("1", EVENT_TEXT, "Datei", watched, "Datei erschienen")
+    for text in texts:
         keys.type(text)
         keys.key(e2e.TAB)
     keys.key(e2e.SPACE)
-    time.sleep(0.5)
+    session.row_typed(grid, add_row, first, texts, ticked=True)
     program.press_button(window, "Speichern")
     stored = e2e.wait_for("the trigger in Meldung", lambda: row(
         db, "SELECT Meldung, QuelleID, Ausloeser, AktionID, SMS FROM Meldung WHERE MeldungsKennzeichen = 1"), 15)
