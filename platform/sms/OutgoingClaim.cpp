@@ -1,6 +1,7 @@
 #include "OutgoingClaim.h"
 
 #include "FolderFd.h"
+#include "SmstoolsFormat.h"
 
 #include <QFile>
 
@@ -38,7 +39,7 @@ Seen look(const QString &folder, std::initializer_list<QByteArray> names)
 Seen daemonTraces(const SmsService &service, const QString &name)
 {
     const QByteArray file = QFile::encodeName(name);
-    const Seen checked = look(service.checkedFolder(), {QFile::encodeName(OutgoingClaim::lockName(name)), file});
+    const Seen checked = look(service.checkedFolder(), {QFile::encodeName(SmstoolsFormat::lockName(name)), file});
     if (checked == Seen::Present)
         return checked;
     for (const QString &folder : {service.sent, service.failed}) {
@@ -66,18 +67,13 @@ OutgoingClaim::Withdrawal unlinkUnderLock(const SmsService &service, int dirFd, 
         result = Withdrawal::Failed;
         *error = QStringLiteral("Cannot remove ") + service.outgoing + u'/' + name;
     }
-    ::unlinkat(dirFd, QFile::encodeName(OutgoingClaim::lockName(name)).constData(), 0);
+    ::unlinkat(dirFd, QFile::encodeName(SmstoolsFormat::lockName(name)).constData(), 0);
     return result;
 }
 
 }
 
 namespace OutgoingClaim {
-
-QString lockName(const QString &name)
-{
-    return name + QStringLiteral(".LOCK");
-}
 
 bool isUntaken(const SmsService &service, const QString &name)
 {
@@ -87,7 +83,7 @@ bool isUntaken(const SmsService &service, const QString &name)
     struct stat st;
     if (::fstatat(dir.fd(), QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
         return false;
-    if (::fstatat(dir.fd(), QFile::encodeName(lockName(name)).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+    if (::fstatat(dir.fd(), QFile::encodeName(SmstoolsFormat::lockName(name)).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
         return false;
     // A checked folder that cannot be looked into shows nothing here: the file is kept rather than
     // a new one written at every dispatch (the settings' problems name the folder).
@@ -118,7 +114,7 @@ Withdrawal withdraw(const SmsService &service, const QString &name, QString *err
         return Withdrawal::Failed;
     }
     const QByteArray file = QFile::encodeName(name);
-    const QByteArray lock = QFile::encodeName(lockName(name));
+    const QByteArray lock = QFile::encodeName(SmstoolsFormat::lockName(name));
     struct stat st;
     if (::fstatat(dir.fd(), file.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return Withdrawal::Taken;

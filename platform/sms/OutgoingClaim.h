@@ -17,9 +17,6 @@
 // The modem process then sends "checked/<name>" and moves it to Sent or Failed.
 namespace OutgoingClaim {
 
-// The lock file for `name` that smsd honours in Outgoing (and makes in its checked folder).
-QString lockName(const QString &name);
-
 // `name` still lies in the service's Outgoing folder as a regular file, nobody holds its lock
 // there and the daemon has left no trace of it in its checked folder. A hint only (the daemon
 // may begin the next moment); withdraw() alone decides.

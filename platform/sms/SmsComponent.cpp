@@ -101,8 +101,9 @@ void SmsComponent::finishCutWithdrawals()
 {
     // Only names this program's messages go out under ("sentivo-<instance>-<index>", maybe with a
     // random tail): the locks of other programs sharing the spool are theirs to keep.
-    const QRegularExpression ours(QStringLiteral("^sentivo-") + QRegularExpression::escape(m_state.instance())
-                                  + QStringLiteral("-[0-9]+(-[0-9a-f]+)?\\.LOCK$"));
+    const QRegularExpression ours(QStringLiteral("^(sentivo-") + QRegularExpression::escape(m_state.instance())
+                                  + QStringLiteral("-[0-9]+(?:-[0-9a-f]+)?)")
+                                  + QRegularExpression::escape(SmstoolsFormat::lockName(QString())) + u'$');
     QSet<QString> seen;
     QSet<int> withdrawn;
     for (int i = 0; i < m_settings.serviceCount(); ++i) {
@@ -112,15 +113,16 @@ void SmsComponent::finishCutWithdrawals()
         seen.insert(svc->outgoing);
         const QStringList locks = QDir(svc->outgoing).entryList(QDir::Files | QDir::Hidden | QDir::System);
         for (const QString &lock : locks) {
-            if (!ours.match(lock).hasMatch())
+            const QRegularExpressionMatch match = ours.match(lock);
+            if (!match.hasMatch())
                 continue;
-            const QString name = lock.chopped(5);
+            const QString name = match.captured(1);
             QString error;
             if (OutgoingClaim::finishWithdrawal(*svc, name, &error) != OutgoingClaim::Withdrawal::Withdrawn)
                 continue;
             for (const SmsState::Pending &p : std::as_const(m_state.pending())) {
-                if (p.fileName == name && m_settings.service(p.service)
-                    && m_settings.service(p.service)->outgoing == svc->outgoing)
+                const SmsService *of = m_settings.service(p.service);
+                if (p.fileName == name && of && of->outgoing == svc->outgoing)
                     withdrawn.insert(p.index);
             }
         }

@@ -74,6 +74,11 @@ QByteArray toLatin9(const QString &text)
     return out;
 }
 
+QString lockName(const QString &name)
+{
+    return name + QStringLiteral(".LOCK");
+}
+
 QByteArray composeMessage(const QString &internationalNumber, const QString &text, bool report)
 {
     // One line break style, and no control character that could upset the daemon.

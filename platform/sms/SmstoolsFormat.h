@@ -19,6 +19,9 @@ QString internationalNumber(const QString &fon, const QString &countryCode = QSt
 // Text in the daemon's default alphabet (ISO-8859-15); what it cannot hold becomes "?".
 QByteArray toLatin9(const QString &text);
 
+// The lock the daemon makes (and honours) beside a spool file: "<name>.LOCK".
+QString lockName(const QString &name);
+
 // One outgoing message file.
 QByteArray composeMessage(const QString &internationalNumber, const QString &text, bool report);
 

@@ -1,6 +1,7 @@
 #include "SpoolFileRead.h"
 
 #include "FolderFd.h"
+#include "SmstoolsFormat.h"
 
 #include <QFile>
 
@@ -83,7 +84,7 @@ std::optional<File> readFinished(const QString &folder, const QString &name, boo
     if (fd < 0)
         return std::nullopt;
     struct stat lock;
-    const bool locked = ::fstatat(dir.fd(), QFile::encodeName(name + QStringLiteral(".LOCK")).constData(), &lock,
+    const bool locked = ::fstatat(dir.fd(), QFile::encodeName(SmstoolsFormat::lockName(name)).constData(), &lock,
                                   AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
     // Times and size as the writer left them, not as first opened.
     const bool whole = !locked && ::fstat(fd, &file.st) == 0 && (!withHead || readHead(fd, file.st, &file.head));
